@@ -1,0 +1,39 @@
+// Virtual time and the event queue of the virtual PC.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace pc {
+
+// Virtual nanoseconds since Boot().
+using Time = int64_t;
+constexpr Time kMicrosecond = 1'000;
+constexpr Time kMillisecond = 1'000'000;
+constexpr Time kSecond = 1'000'000'000;
+
+// Headless: virtual time moves only as the program spends it (port accesses,
+// waits for a retrace or a key, delays, display-memory writes), so runs repeat
+// exactly. RealTime: virtual time follows the host's monotonic clock.
+enum class Pacing { RealTime, Headless };
+
+constexpr Time kPortAccessCost = 1 * kMicrosecond;   // one In or Out, headless
+constexpr Time kDisplayByteCost = 150;                // one byte written to display memory, headless
+
+Time Now();
+Pacing CurrentPacing();
+
+using EventId = uint64_t;
+// Runs fn at the first interrupt point at or after virtual time `at`; events
+// due together run in the order they were scheduled.
+EventId Schedule(Time at, std::function<void()> fn);
+void Cancel(EventId id);
+// Time of the earliest pending event, or INT64_MAX.
+Time NextEventTime();
+
+// Spends virtual time: headless, time jumps forward by `duration` running the
+// events on the way; real time, the host sleeps. An interrupt point.
+void Delay(Time duration);
+// Waits, without burning a host core, until the next event has run. An interrupt point.
+void IdleUntilNextEvent();
+
+}  // namespace pc

@@ -1,0 +1,87 @@
+// The virtual PC as a whole: configuration, boot, running the program, and
+// the seam to the host front end.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/clock.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+struct Config {
+  Pacing pacing = Pacing::Headless;
+  std::filesystem::path drive = ".";   // the emulated drive: a host directory
+  bool pretendDpmi = false;            // int 2Fh answers as a DPMI host would
+  // The BLASTER environment variable; unset means "the host's, else the
+  // default that matches the emulated card".
+  std::optional<std::string> blaster;
+  // Local time of day at boot, in seconds since midnight; unset means the
+  // host's local time (real time) or 20:00:00 (headless, so runs repeat).
+  std::optional<int> timeOfDay;
+  // Expanded memory.
+  bool ems = true;
+  int emsPages = 256;                  // 16 KB pages in the manager's pool (4 MB)
+  uint8_t emsVersion = 0x40;           // BCD, 40h = 4.0, 32h = 3.2
+  // End the program through its exit chain at this virtual time (headless --until).
+  std::optional<Time> stopAt;
+};
+
+// What a key wait may expect from the host.
+enum class KeySupply {
+  Typed,   // the host has just typed a key
+  Later,   // a key may come later (a person at the keyboard, a timed script key)
+  Never,   // no key will ever come: a wait for one would hang
+};
+
+// The host front end: the SDL window or the headless runner. All calls come
+// from the thread that runs the program, at interrupt points.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // At the start of every vertical retrace.
+  virtual void FrameReady(const VgaFrame& /*frame*/) {}
+  // The machine's sound, interleaved stereo at kAudioRate, in order, without gaps.
+  virtual void SoundReady(const int16_t* /*interleaved*/, int /*frames*/) {}
+  // Console text, already UTF-8, for the terminal.
+  virtual void ConsoleOutput(std::string_view /*utf8*/) {}
+  // Often (at least every millisecond of virtual time while the program
+  // runs): the host may type scan codes (KeyboardReceive) or ask to quit.
+  virtual void PollInput() {}
+  // The program looks for a key and the BIOS buffer is empty.
+  virtual KeySupply KeyWanted() { return KeySupply::Later; }
+  // Real-time pacing only: the program has nothing to do before virtual time
+  // `until`; sleep (handling window events) until then or until input arrives.
+  virtual void Idle(Time /*until*/) {}
+};
+
+// Builds a fresh machine: memory, vector table, BIOS data, devices, DOS, the
+// run-time. Everything of the previous machine is gone, the program's units
+// included (each unit's start routine resets its own state).
+void Boot(const Config& config, Host* host = nullptr);
+const Config& CurrentConfig();
+Host* CurrentHost();
+
+// Runs the program's main routine and everything its end brings: the exit
+// procedures run on every end (return, Halt, run-time error, quit). Returns the
+// exit code.
+int RunProgram(const std::function<void()>& main);
+
+// Thrown to end the program; caught by RunProgram. Code that is not the
+// virtual PC's or the run-time's never catches it.
+struct ProgramEnd {
+  int code;
+};
+
+// Ends the program with `code` through its exit chain at the next interrupt
+// point. Safe from a signal handler or another thread.
+void RequestQuit(int code);
+// Ends the program at once with a message on the host's standard error
+// (a headless key wait that can never be answered: code 2).
+[[noreturn]] void EndProgram(int code, std::string_view message);
+
+}  // namespace pc

@@ -1,0 +1,23 @@
+// The master/slave interrupt-controller pair (ports 20h/21h and A0h/A1h).
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+// Interrupt lines 0..15: 0..7 on the master (vectors 08h..0Fh), 8..15 on the
+// slave (vectors 70h..77h), which cascades through master line 2.
+// A device raises a request; it is delivered at the next interrupt point when
+// its line is unmasked, no line of equal or higher priority is in service, and
+// the interrupt flag is set. Requests are edge-triggered: a request raised
+// again before it was delivered stays one request.
+void RequestIrq(uint8_t line);
+// Withdraws a request that has not been delivered yet.
+void CancelIrq(uint8_t line);
+
+uint8_t MasterMask();
+uint8_t SlaveMask();
+// Lines in service (bit n = line n), for tests.
+uint16_t InService();
+uint16_t Pending();
+
+}  // namespace pc

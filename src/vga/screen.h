@@ -1,0 +1,30 @@
+// Screen pages, the colour table with its fades, and the retrace wait.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace vga {
+
+// A 320 x 200 picture, one byte a pixel, at offset 0 of its own segment:
+// VgaSegment (display memory) or an off-screen page from AllocatePage.
+using ScreenPage = uint16_t;
+constexpr ScreenPage VgaSegment = 0xA000;
+constexpr int kPageWidth = 320;
+constexpr int kPageHeight = 200;
+constexpr uint32_t kPageBytes = 64000;
+
+// The one stored palette, 256 x (red, green, blue), each 0..63.
+inline std::array<uint8_t, 768> Palette{};
+
+ScreenPage AllocatePage();                           // from the heap, cleared
+void ClearPage(ScreenPage page);
+void CopyPage(ScreenPage source, ScreenPage destination);
+void WaitRetrace();
+void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
+void GetPaletteEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
+void SetPaletteLevel(uint8_t level);
+
+// The page as host memory, for the drawing routines.
+uint8_t* PagePixels(ScreenPage page);
+
+}  // namespace vga
