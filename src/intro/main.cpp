@@ -1,8 +1,23 @@
-// The intro's main routine (placeholder until the sequence lands).
+// The program's main routine: the units' start-up, then the run.
 #include "intro/intro.h"
+
+#include "intro/driver_state.h"
+#include "intro/sequence.h"
+#include "timer/timer.h"
 
 namespace intro {
 
-void Main() {}
+void StartUnits() {
+  // The run-time and its console are up before Main is called. The units
+  // that hook an exit procedure start before those that do not, so that the
+  // clean-ups run in the reverse order on every end.
+  StartDriver();
+  timer::InitTimerService();
+}
+
+void Main() {
+  StartUnits();
+  RunSequence();
+}
 
 }  // namespace intro

@@ -27,4 +27,11 @@ void SetPaletteLevel(uint8_t level);
 // The page as host memory, for the drawing routines.
 uint8_t* PagePixels(ScreenPage page);
 
+// One stored component at a fade level 0..63: the product in 16 bits, the
+// division by 63 truncating, so level 63 gives the component back and 0 gives 0.
+uint8_t ScaleComponent(uint8_t component, uint8_t level);
+// Writes DAC entries 0 .. count - 1 from the stored Palette at the fade level;
+// SetPaletteLevel is this over all 256 entries, the text fade over the first 64.
+void SetPaletteEntriesAtLevel(int count, uint8_t level);
+
 }  // namespace vga

@@ -1,0 +1,71 @@
+// The run, one step after the other. Every step happens once; the only loops
+// are inside the steps (the beep, the key wait, the fade).
+#include "intro/sequence.h"
+
+#include "intro/driver_state.h"
+#include "intro/machine_state.h"
+#include "intro/setup_menu.h"
+#include "intro/text_fade.h"
+#include "intro/windows_warning.h"
+#include "pc/runtime.h"
+#include "scenes/scene_a.h"
+#include "timer/timer.h"
+
+namespace intro {
+namespace {
+
+constexpr uint16_t kRequestedRate = 45454;
+constexpr DosTime kShowStartTime{0, 1, 0, 0};
+
+// Leaves the screen in the light grey on black the menu expects.
+void ShowSetupScreen() {
+  rt::TextBackground(0);
+  rt::TextColor(7);
+  rt::ClrScr();
+  RunSetupMenu();
+}
+
+// From 00:01:00 the sped-up BIOS clock stays far below its midnight roll-over
+// for the whole show. Keys pressed during the scenes stay in the keyboard
+// controller, where the ESC test between the scenes looks for them.
+void PrepareForScenes() {
+  SavedTime = GetDosTime();
+  SetDosTime(kShowStartTime);
+  MaskKeyboardIrq();
+}
+
+void RunScenes() {
+  scenes::RunSceneA();
+  if (EscapeWasPressed()) return;
+}
+
+// The same steps after the last scene and after an ESC between scenes.
+void RestoreMachine() {
+  timer::RemoveTimer();   // still installed when ESC cut the scenes short
+  UnmaskKeyboardIrq();
+  SetTextMode();
+  // The clock resumes from the moment the scenes began.
+  SetDosTime(SavedTime);
+}
+
+}  // namespace
+
+void RunSequence() {
+  HideCursor();
+  rt::ClrScr();
+  WarnIfUnderWindows();
+
+  RequestedRate = kRequestedRate;
+  WantStereo = 1;
+  Want16Bit = 0;
+  ShowSetupScreen();
+
+  FadeOutTextScreen();
+  PrepareForScenes();
+  RunScenes();
+  RestoreMachine();
+
+  rt::WriteLn(kCreditLine);
+}
+
+}  // namespace intro
