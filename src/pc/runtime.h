@@ -88,4 +88,9 @@ int32_t BlockRead(File& file, FarPtr buffer, uint16_t count);
 bool FileSeek(File& file, uint32_t position);
 void FileClose(File& file);
 
+// ---- The environment: the value of a variable in the program's environment
+// block (the segment at PSP:2Ch), names compared without regard to case; empty
+// when the variable is not set.
+std::string GetEnv(std::string_view name);
+
 }  // namespace rt
