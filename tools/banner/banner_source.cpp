@@ -77,6 +77,7 @@ BannerSource ParseBanner(const std::string& text) {
       words >> letter >> hex;
       if (letter.size() != 1 || letter == " " || hex.empty()) Fail(line, "expected: colour <letter> <hex attribute>");
       colours[letter[0]] = std::stoi(hex, nullptr, 16) & 0xFF;
+      source.colours.push_back(colours[letter[0]]);
     } else if (keyword == "first-row") {
       words >> source.firstRow;
     } else {

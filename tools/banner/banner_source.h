@@ -8,7 +8,8 @@ namespace banner {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-// A cell whose colour is left open: a space on black, in any foreground.
+// A cell whose colour is left open: a space in any attribute of the colour
+// map that has a black background.
 constexpr int kAnyForegroundOnBlack = -1;
 
 struct Cell {
@@ -18,6 +19,7 @@ struct Cell {
 
 struct BannerSource {
   int firstRow = 1;                      // 1-based screen row of the first art row
+  std::vector<int> colours;              // the attributes of the colour map, in its order
   std::vector<std::vector<Cell>> rows;   // each exactly kColumns cells
 };
 

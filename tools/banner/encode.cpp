@@ -1,6 +1,7 @@
 // Run-length encoding of the banner into the compact text-screen form.
 #include "encode.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -16,15 +17,31 @@ constexpr int kLongestRun = 256;   // a run's count byte holds run - 1
 constexpr int kShortestSpaceRun = 3;
 constexpr int kShortestCharacterRun = 4;
 
-bool Satisfies(int running, const Cell& cell) {
-  if (cell.attribute == kAnyForegroundOnBlack) return (running & 0x70) == 0;
-  return running == cell.attribute;
+bool OnBlack(int attribute) { return (attribute & 0x70) == 0; }
+
+bool Satisfies(const BannerSource& source, int running, const Cell& cell) {
+  if (cell.attribute != kAnyForegroundOnBlack) return running == cell.attribute;
+  return OnBlack(running) &&
+         std::find(source.colours.begin(), source.colours.end(), running) != source.colours.end();
 }
 
-// Appends the codes that turn `running` into an attribute `cell` accepts.
-void ChangeAttribute(int& running, const Cell& cell, std::vector<uint8_t>& out) {
-  if (Satisfies(running, cell)) return;
-  const int target = cell.attribute == kAnyForegroundOnBlack ? (running & 0x8F) : cell.attribute;
+int ChangeCost(int from, int to) {
+  return int((from & 0x70) != (to & 0x70)) + int((from & 0x0F) != (to & 0x0F)) + int((from & 0x80) != (to & 0x80));
+}
+
+// Appends the codes that turn `running` into an attribute `cell` accepts: its
+// own, or for an open cell the map's colour on black that is cheapest to reach.
+void ChangeAttribute(const BannerSource& source, int& running, const Cell& cell, std::vector<uint8_t>& out) {
+  if (Satisfies(source, running, cell)) return;
+  int target = cell.attribute;
+  if (target == kAnyForegroundOnBlack) {
+    for (int colour : source.colours) {
+      if (OnBlack(colour) && (target == kAnyForegroundOnBlack || ChangeCost(running, colour) < ChangeCost(running, target))) {
+        target = colour;
+      }
+    }
+    if (target == kAnyForegroundOnBlack) throw std::runtime_error("the colour map has no colour on black");
+  }
   if ((running & 0x70) != (target & 0x70)) {
     out.push_back(uint8_t(crunch::kFirstBackground + ((target >> 4) & 0x07)));
   }
@@ -41,11 +58,11 @@ std::vector<uint8_t> EncodeBanner(const BannerSource& source) {
   for (const std::vector<Cell>& row : source.rows) {
     // Every row is a full 80 cells, so the output wraps to the next row by itself.
     for (size_t c = 0; c < row.size();) {
-      ChangeAttribute(running, row[c], out);
+      ChangeAttribute(source, running, row[c], out);
       const uint8_t character = row[c].character;
       size_t run = 1;
       while (c + run < row.size() && run < size_t(kLongestRun) && row[c + run].character == character &&
-             Satisfies(running, row[c + run])) {
+             Satisfies(source, running, row[c + run])) {
         ++run;
       }
       if (character == ' ' && run >= size_t(kShortestSpaceRun)) {
@@ -81,7 +98,7 @@ void VerifyBanner(const BannerSource& source, const std::vector<uint8_t>& data) 
         continue;
       }
       const Cell& cell = source.rows[size_t(r - first)][size_t(c)];
-      if (character != cell.character || !Satisfies(attribute, cell)) {
+      if (character != cell.character || !Satisfies(source, attribute, cell)) {
         throw std::runtime_error("the encoding decodes wrongly at " + where);
       }
     }
