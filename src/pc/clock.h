@@ -30,6 +30,16 @@ void Cancel(EventId id);
 // Time of the earliest pending event, or INT64_MAX.
 Time NextEventTime();
 
+// Time of tick k of a periodic event that started at `start` with a period of
+// periodNumerator / periodDenominator nanoseconds, computed from the start
+// (rounded down) so that the ticks never drift, however many there are.
+Time PeriodicTime(Time start, uint64_t k, int64_t periodNumerator, int64_t periodDenominator);
+
+// Headless pacing: charges `duration` of bus time to the program without
+// running anything (the events that fall due run at the next interrupt
+// point). Real time: nothing, the host clock moves by itself.
+void SpendTime(Time duration);
+
 // Spends virtual time: headless, time jumps forward by `duration` running the
 // events on the way; real time, the host sleeps. An interrupt point.
 void Delay(Time duration);

@@ -73,4 +73,7 @@ bool InterruptsEnabled();
 // pending hardware interrupts when the interrupt flag is set.
 void Poll();
 
+// Hardware interrupt handlers running now (0 in the program's foreground).
+int HardwareInterruptDepth();
+
 }  // namespace pc

@@ -84,4 +84,15 @@ void RequestQuit(int code);
 // (a headless key wait that can never be answered: code 2).
 [[noreturn]] void EndProgram(int code, std::string_view message);
 
+// Exit codes of the ends the virtual PC itself decides.
+constexpr int kKeyWaitExitCode = 2;    // a key wait that no key will ever answer
+constexpr int kCrashExitCode = 3;      // an emulated crash: a jump to no handler, memory beyond 1 MB
+constexpr int kHangExitCode = 4;       // a wait for something that can never happen (no event left)
+
+// RunProgram sets this while the exit procedures run: stopAt and RequestQuit
+// are then not honoured, so that the chain always runs to its end. (A quit
+// requested meanwhile is dropped: the program is ending anyway.)
+void SetInExitChain(bool on);
+bool InExitChain();
+
 }  // namespace pc

@@ -10,6 +10,8 @@ namespace pc {
 // its line is unmasked, no line of equal or higher priority is in service, and
 // the interrupt flag is set. Requests are edge-triggered: a request raised
 // again before it was delivered stays one request.
+// Line 2 is the cascade: a device wired to it raises line 9, as on the AT
+// (the BIOS's int 71h handler passes line 9 on to int 0Ah).
 void RequestIrq(uint8_t line);
 // Withdraws a request that has not been delivered yet.
 void CancelIrq(uint8_t line);

@@ -9,6 +9,15 @@ namespace pc {
 
 constexpr int kRefreshHz = 70;                 // mode 3 and mode 13h alike
 constexpr Time kRefreshPeriod = kSecond / kRefreshHz;
+// Bit 3 of port 3DAh is set for the vertical sync of each refresh: 2 of its
+// 449 scan lines (about 64 us), at the start of the refresh period.
+constexpr int kScanLinesPerRefresh = 449;
+constexpr int kRetraceScanLines = 2;
+
+// Text mode's 16 colours are DAC entries chosen by the attribute controller's
+// default palette: colour c shows DAC entry kTextColourDacIndex[c].
+constexpr std::array<uint8_t, 16> kTextColourDacIndex = {
+    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 // What the screen showed during one refresh, taken at the start of the
 // vertical retrace that ended it.
@@ -26,6 +35,8 @@ struct VgaFrame {
 
 // The frame as it would be taken now (for tests and screenshots between retraces).
 VgaFrame CaptureFrame();
+// The frame taken at the start of the latest retrace (number 0 before the first).
+const VgaFrame& LastFrame();
 uint8_t VideoMode();
 bool InVerticalRetrace();
 

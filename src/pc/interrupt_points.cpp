@@ -1,0 +1,106 @@
+// Interrupt points: where events run, the host is polled, the program may be
+// ended, hardware interrupts are delivered and a waiting program is noticed.
+#include <atomic>
+#include <climits>
+
+#include "pc/cpu.h"
+#include "pc/device.h"
+#include "pc/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr int kNoQuit = INT_MIN;
+std::atomic<int> quitCode{kNoQuit};      // RequestQuit's code until honoured; lock-free, signal-safe
+static_assert(std::atomic<int>::is_always_lock_free);
+
+Time nextHostPoll = 0;                   // virtual time of the next Host::PollInput
+bool stopAtHonoured = false;             // Config::stopAt has ended the program once
+bool inExitChain = false;                // RunProgram runs the exit procedures
+uint64_t lastObservation = 0;            // the foreground's latest observation
+int sameObservations = 0;                // how many times in a row it was made, no write between
+bool keyPollUnanswerable = false;        // the last key check found none and none will come
+
+void PollHost() {
+  Host* host = CurrentHost();
+  if (host == nullptr || Now() < nextHostPoll) return;
+  nextHostPoll = (Now() / kMillisecond + 1) * kMillisecond;
+  host->PollInput();
+}
+
+// A quit request or stopAt ends the program from its foreground only, so that
+// no interrupt handler is left half done with its line in service.
+void HonourEndRequests() {
+  if (inExitChain || HardwareInterruptDepth() > 0) return;
+  int code = quitCode.exchange(kNoQuit);
+  if (code != kNoQuit) throw ProgramEnd{code};
+  const auto& stopAt = CurrentConfig().stopAt;
+  if (stopAt && !stopAtHonoured && Now() >= *stopAt) {
+    stopAtHonoured = true;
+    throw ProgramEnd{0};
+  }
+}
+
+}  // namespace
+
+void ResetInterruptPoints() {
+  quitCode = kNoQuit;
+  nextHostPoll = 0;
+  stopAtHonoured = false;
+  inExitChain = false;
+  lastObservation = 0;
+  sameObservations = 0;
+  keyPollUnanswerable = false;
+}
+
+void InterruptPoint() {
+  RunDueEvents();
+  PollHost();
+  HonourEndRequests();
+  DeliverPendingInterrupts();
+  RenderSoundIfDue();
+}
+
+void Poll() { InterruptPoint(); }
+
+Time NextWakeTime() {
+  Time wake = NextEventTime();
+  if (CurrentHost() != nullptr && nextHostPoll < wake) wake = nextHostPoll;
+  const auto& stopAt = CurrentConfig().stopAt;
+  if (stopAt && !stopAtHonoured && !inExitChain && *stopAt < wake) wake = *stopAt;
+  return wake;
+}
+
+void NoteProgress() { sameObservations = 0; }
+
+void NoteUnanswerableKeyPoll() { keyPollUnanswerable = true; }
+
+bool IdleSpinning() { return sameObservations >= kIdleSpinThreshold; }
+
+void ObserveForIdle(uint64_t signature) {
+  bool keyNever = keyPollUnanswerable;
+  keyPollUnanswerable = false;
+  if (sameObservations > 0 && signature == lastObservation) {
+    ++sameObservations;
+  } else {
+    lastObservation = signature;
+    sameObservations = 1;
+  }
+  if (!IdleSpinning()) return;
+  if (keyNever) {
+    EndProgram(kKeyWaitExitCode, "the program waits for a key and the key script has none left");
+  }
+  Time wake = NextWakeTime();
+  if (wake == INT64_MAX) {
+    EndProgram(kHangExitCode, "the program waits in a loop and nothing is left that could end it");
+  }
+  WaitUntil(wake);
+  InterruptPoint();
+}
+
+void RequestQuit(int code) { quitCode.store(code == kNoQuit ? 0 : code); }
+
+void SetInExitChain(bool on) { inExitChain = on; }
+bool InExitChain() { return inExitChain; }
+
+}  // namespace pc

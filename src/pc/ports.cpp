@@ -1,0 +1,94 @@
+// Port I/O: the devices' claims, the program's accesses, the access trace.
+#include "pc/ports.h"
+
+#include <vector>
+
+#include "pc/device.h"
+
+namespace pc {
+namespace {
+
+struct Claim {
+  PortReader reader;   // empty: the port reads FFh
+  PortWriter writer;   // empty: writes are dropped
+};
+
+constexpr size_t kPortCount = 0x10000;
+std::vector<int32_t> claimOfPort(kPortCount, -1);   // index into claims, -1 = unclaimed
+std::vector<Claim> claims;                          // every claim made since Boot
+std::vector<uint8_t> idleMask(kPortCount, 0xFF);    // bits of a read the idle-spin rule compares
+bool tracing = false;                               // record accesses in trace
+std::vector<PortAccess> trace;                      // accesses since TracePorts(true) / ClearPortTrace
+
+uint64_t ReadSignature(uint16_t port, uint8_t value) {
+  return (uint64_t(1) << 56) | (uint64_t(port) << 8) | value;
+}
+
+}  // namespace
+
+void ResetPorts() {
+  std::fill(claimOfPort.begin(), claimOfPort.end(), -1);
+  claims.clear();
+  std::fill(idleMask.begin(), idleMask.end(), uint8_t(0xFF));
+  tracing = false;
+  trace.clear();
+}
+
+void ClaimPort(uint16_t port, PortReader reader, PortWriter writer) {
+  claims.push_back(Claim{std::move(reader), std::move(writer)});
+  claimOfPort[port] = int32_t(claims.size() - 1);
+}
+
+void ClaimPorts(uint16_t first, uint16_t count, PortReader reader, PortWriter writer) {
+  if (count == 0) return;
+  claims.push_back(Claim{std::move(reader), std::move(writer)});
+  for (uint32_t i = 0; i < count && first + i < kPortCount; ++i) {
+    claimOfPort[first + i] = int32_t(claims.size() - 1);
+  }
+}
+
+void ReleasePort(uint16_t port) {
+  claimOfPort[port] = -1;
+  idleMask[port] = 0xFF;
+}
+
+void SetIdleMask(uint16_t port, uint8_t mask) { idleMask[port] = mask; }
+
+uint8_t In(uint16_t port) {
+  SpendTime(kPortAccessCost);
+  RunDueEvents();
+  uint8_t value = 0xFF;
+  int32_t claim = claimOfPort[port];
+  if (claim >= 0 && claims[claim].reader) value = claims[claim].reader(port);
+  if (tracing) trace.push_back(PortAccess{Now(), port, value, false});
+  bool foreground = InForeground();
+  InterruptPoint();
+  if (foreground) ObserveForIdle(ReadSignature(port, uint8_t(value & idleMask[port])));
+  return value;
+}
+
+void Out(uint16_t port, uint8_t value) {
+  SpendTime(kPortAccessCost);
+  RunDueEvents();
+  if (InForeground()) NoteProgress();
+  int32_t claim = claimOfPort[port];
+  if (claim >= 0 && claims[claim].writer) claims[claim].writer(port, value);
+  if (tracing) trace.push_back(PortAccess{Now(), port, value, true});
+  InterruptPoint();
+}
+
+uint16_t InW(uint16_t port) {
+  uint8_t low = In(port);
+  return uint16_t(low | (In(uint16_t(port + 1)) << 8));
+}
+
+void OutW(uint16_t port, uint16_t value) {
+  Out(port, uint8_t(value));
+  Out(uint16_t(port + 1), uint8_t(value >> 8));
+}
+
+void TracePorts(bool on) { tracing = on; }
+const std::vector<PortAccess>& PortTrace() { return trace; }
+void ClearPortTrace() { trace.clear(); }
+
+}  // namespace pc
