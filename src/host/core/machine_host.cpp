@@ -1,0 +1,72 @@
+#include "host/core/machine_host.h"
+
+#include <cstdio>
+
+#include "host/core/quit_signals.h"
+#include "pc/keyboard.h"
+
+namespace host {
+
+void WriteToStandardOutput(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+
+MachineHost::MachineHost(const Options& options, ConsoleSink console)
+    : console_(std::move(console)), keys_(options.keys), recorder_(ExportsOf(options)) {}
+
+void MachineHost::FrameReady(const pc::VgaFrame& frame) { recorder_.OnFrame(frame); }
+
+void MachineHost::SoundReady(const int16_t* interleaved, int frames) {
+  recorder_.OnSound(interleaved, frames);
+}
+
+void MachineHost::ConsoleOutput(std::string_view utf8) {
+  if (console_) console_(utf8);
+}
+
+void MachineHost::PollInput() {
+  if (const int signal = QuitSignals::Take(); signal != 0 && !quitRequested_) {
+    quitRequested_ = true;
+    pc::RequestQuit(128 + signal);
+  }
+  const std::vector<uint8_t> due = keys_.TakeDue(pc::Now());
+  if (!due.empty()) pc::KeyboardReceive(due);
+}
+
+pc::KeySupply MachineHost::KeyWanted() {
+  std::vector<uint8_t> typed;
+  const pc::KeySupply supply = keys_.Wanted(PersonAtKeyboard(), typed);
+  if (!typed.empty()) pc::KeyboardReceive(typed);
+  return supply;
+}
+
+void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::string>& notes) {
+  recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
+  notes.insert(notes.end(), recorder_.Notes().begin(), recorder_.Notes().end());
+}
+
+int RunOnMachine(const pc::Config& config, MachineHost& host, const std::function<void()>& program) {
+  std::string error;
+  if (!host.Start(error)) {
+    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    return 1;
+  }
+  const QuitSignals signals;
+  pc::Boot(config, &host);
+  int code = pc::RunProgram(program);
+  std::vector<std::string> errors, notes;
+  host.Finish(errors, notes);
+  for (const std::string& line : notes) std::fprintf(stderr, "intro: note: %s\n", line.c_str());
+  for (const std::string& line : errors) std::fprintf(stderr, "intro: %s\n", line.c_str());
+  if (!errors.empty() && code == 0) code = 1;
+  return code;
+}
+
+int RunHeadless(const Options& options, const std::filesystem::path& drive,
+                const std::function<void()>& program, ConsoleSink console) {
+  MachineHost host(options, std::move(console));
+  return RunOnMachine(MakeConfig(options, pc::Pacing::Headless, drive), host, program);
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+// What both front ends do for the machine: console text to the terminal,
+// scripted keys, quitting on a signal, and the exports.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/key_script.h"
+#include "host/core/options.h"
+#include "host/core/recorder.h"
+#include "pc/machine.h"
+
+namespace host {
+
+using ConsoleSink = std::function<void(std::string_view utf8)>;
+// Standard output, flushed, so the terminal keeps up with the program.
+void WriteToStandardOutput(std::string_view utf8);
+
+class MachineHost : public pc::Host {
+ public:
+  MachineHost(const Options& options, ConsoleSink console);
+
+  // Opens the exports; false with `error` when one cannot be written.
+  bool Start(std::string& error) { return recorder_.Start(error); }
+  // After RunProgram: finishes the exports. `errors` gets a line for each
+  // output that failed, `notes` what else the user should know.
+  virtual void Finish(std::vector<std::string>& errors, std::vector<std::string>& notes);
+
+  void FrameReady(const pc::VgaFrame& frame) override;
+  void SoundReady(const int16_t* interleaved, int frames) override;
+  void ConsoleOutput(std::string_view utf8) override;
+  void PollInput() override;
+  pc::KeySupply KeyWanted() override;
+
+ protected:
+  // The window's answer differs: a person may still type.
+  virtual bool PersonAtKeyboard() const { return false; }
+
+ private:
+  ConsoleSink console_;
+  KeyScriptPlayer keys_;
+  Recorder recorder_;
+  bool quitRequested_ = false;
+};
+
+// Boots the machine with `config`, runs `program` on it with `host`, and
+// finishes the exports: the exit code, or 1 when the program ended well but
+// an export failed. Problems go to standard error, one line each.
+int RunOnMachine(const pc::Config& config, MachineHost& host, const std::function<void()>& program);
+
+// The headless run: virtual time as fast as the machine goes, no window, no
+// sound device; the same options give the same output.
+int RunHeadless(const Options& options, const std::filesystem::path& drive,
+                const std::function<void()>& program, ConsoleSink console = WriteToStandardOutput);
+
+}  // namespace host

@@ -1,0 +1,120 @@
+#include "host/core/recorder.h"
+
+#include <algorithm>
+
+#include "host/core/file_output.h"
+#include "host/core/seconds.h"
+#include "host/core/text_shot.h"
+#include "pc/audio.h"
+
+namespace host {
+
+ExportRequest ExportsOf(const Options& options) {
+  return {options.shots, options.textShots, options.wav, options.video, options.aspect};
+}
+
+int64_t IntervalAt(pc::Time at) { return at * pc::kRefreshHz / pc::kSecond; }
+
+pc::Time IntervalEnd(int64_t interval) { return (interval + 1) * pc::kSecond / pc::kRefreshHz; }
+
+PixelAspect PixelAspectOf(const Image& image, Aspect aspect) {
+  if (aspect == Aspect::Square) return {};
+  // A pixel of a w x h picture shown at 4:3 is (4 / w) / (3 / h) as wide as tall.
+  int across = 4 * image.height, down = 3 * image.width;
+  for (int d = std::min(across, down); d > 1; --d) {
+    if (across % d == 0 && down % d == 0) {
+      across /= d;
+      down /= d;
+    }
+  }
+  return {across, down};
+}
+
+Recorder::Recorder(ExportRequest request) : request_(std::move(request)) {
+  active_ = !request_.shots.empty() || !request_.textShots.empty() || request_.video;
+}
+
+bool Recorder::Start(std::string& error) {
+  if (request_.wav && !wav_.Open(*request_.wav, pc::kAudioRate, 2, error)) return false;
+  if (request_.video) {
+    video_ = std::make_unique<VideoExport>();
+    std::string note;
+    const PixelAspect aspect =
+        request_.aspect == Aspect::Square ? PixelAspect{} : PixelAspect{5, 6};
+    if (!video_->Start(*request_.video, aspect, note, error)) return false;
+    if (!note.empty()) notes_.push_back(note);
+  }
+  return true;
+}
+
+void Recorder::OnFrame(const pc::VgaFrame& frame) {
+  if (!active_) return;
+  while (IntervalEnd(nextInterval_) < frame.time) {
+    Resolve(nextInterval_, latest_ ? *latest_ : frame);
+    ++nextInterval_;
+  }
+  if (!latest_) latest_ = std::make_unique<pc::VgaFrame>();
+  *latest_ = frame;
+}
+
+void Recorder::OnSound(const int16_t* interleaved, int frames) {
+  if (wav_.IsOpen()) wav_.Write(interleaved, frames);
+  if (video_) video_->AddSound(interleaved, frames);
+}
+
+void Recorder::Resolve(int64_t interval, const pc::VgaFrame& picture) {
+  TakeShots(interval, picture, false);
+  if (video_) {
+    RenderFixedSize(picture, image_);
+    video_->AddFrame(image_);
+  }
+}
+
+void Recorder::TakeShots(int64_t interval, const pc::VgaFrame& picture, std::optional<pc::Time> runEnd) {
+  const bool afterEnd = runEnd.has_value();
+  auto due = [&](const TimedFile& shot) {
+    const int64_t at = IntervalAt(shot.at);
+    return afterEnd ? at >= interval : at == interval;
+  };
+  for (const TimedFile& shot : request_.shots) {
+    if (!due(shot)) continue;
+    RenderFrame(picture, kWideCell, image_);
+    std::string error;
+    if (!WritePng(shot.file, image_, PixelAspectOf(image_, request_.aspect), error)) Error(error);
+  }
+  for (const TimedFile& shot : request_.textShots) {
+    if (!due(shot)) continue;
+    std::string error;
+    if (!WriteWholeFile(shot.file, FormatTextShot(picture), error)) Error(error);
+  }
+  if (afterEnd) {
+    for (const auto* list : {&request_.shots, &request_.textShots}) {
+      for (const TimedFile& shot : *list) {
+        if (due(shot)) {
+          notes_.push_back("the run ended at " + FormatSeconds(*runEnd) + " s, before " +
+                           FormatSeconds(shot.at) + " s: " + shot.file.string() +
+                           " shows the screen as it ended");
+        }
+      }
+    }
+  }
+}
+
+void Recorder::Finish(pc::Time end, const pc::VgaFrame& finalScreen, std::vector<std::string>& errors) {
+  if (active_) {
+    // Intervals up to the one holding the end; the last of them shows the
+    // screen as the run left it.
+    const int64_t intervals = (end * pc::kRefreshHz + pc::kSecond - 1) / pc::kSecond;
+    const int64_t last = std::max<int64_t>(intervals - 1, 0);
+    for (; nextInterval_ <= last; ++nextInterval_) {
+      Resolve(nextInterval_, nextInterval_ == last || !latest_ ? finalScreen : *latest_);
+    }
+    TakeShots(nextInterval_, finalScreen, end);
+  }
+  std::string error;
+  if (wav_.IsOpen() && !wav_.Close(error)) Error(error);
+  if (video_ && !video_->Finish(error)) Error(error);
+  errors.insert(errors.end(), errors_.begin(), errors_.end());
+}
+
+}  // namespace host

@@ -1,0 +1,71 @@
+// The exports of a run: screenshots, text shots, the WAV of all sound and
+// the video. Picture and sound share one clock: the run is cut into
+// intervals of 1/70 s, interval k covering [k / 70 s, (k + 1) / 70 s); its
+// picture is the newest VGA frame finished by the interval's end (what the
+// screen showed during it), and its sound the sound frames that play in it.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/core/frame_renderer.h"
+#include "host/core/options.h"
+#include "host/core/png_writer.h"
+#include "host/core/video_export.h"
+#include "host/core/wav_writer.h"
+#include "pc/vga.h"
+
+namespace host {
+
+struct ExportRequest {
+  std::vector<TimedFile> shots;
+  std::vector<TimedFile> textShots;
+  std::optional<std::filesystem::path> wav;
+  std::optional<std::filesystem::path> video;
+  Aspect aspect = Aspect::FourThree;
+};
+ExportRequest ExportsOf(const Options& options);
+
+// The interval that holds virtual time `at`, and the end of interval k.
+int64_t IntervalAt(pc::Time at);
+pc::Time IntervalEnd(int64_t interval);
+
+// How a picture of this size is stretched to 4:3 (or not, with square pixels).
+PixelAspect PixelAspectOf(const Image& image, Aspect aspect);
+
+class Recorder {
+ public:
+  explicit Recorder(ExportRequest request);
+  // Opens the WAV and video outputs; false with `error` when one cannot be.
+  bool Start(std::string& error);
+  bool Active() const { return active_; }
+
+  void OnFrame(const pc::VgaFrame& frame);
+  void OnSound(const int16_t* interleaved, int frames);
+  // The run ended at `end`; `finalScreen` is what the screen shows then.
+  // Writes the pictures still due and closes the files. `errors` gets one
+  // line for each output that failed; `notes` lines worth telling the user.
+  void Finish(pc::Time end, const pc::VgaFrame& finalScreen, std::vector<std::string>& errors);
+
+  const std::vector<std::string>& Notes() const { return notes_; }
+
+ private:
+  void Resolve(int64_t interval, const pc::VgaFrame& picture);
+  // With `runEnd`, every shot from `interval` on, as the run has ended.
+  void TakeShots(int64_t interval, const pc::VgaFrame& picture, std::optional<pc::Time> runEnd);
+  void Error(const std::string& message) { errors_.push_back(message); }
+
+  ExportRequest request_;
+  bool active_ = false;          // any picture wanted at all
+  WavWriter wav_;
+  std::unique_ptr<VideoExport> video_;
+  std::unique_ptr<pc::VgaFrame> latest_;   // the newest frame the VGA finished
+  int64_t nextInterval_ = 0;     // the first interval whose picture is not settled
+  Image image_;                  // reused for rendering
+  std::vector<std::string> errors_;
+  std::vector<std::string> notes_;
+};
+
+}  // namespace host

@@ -1,0 +1,134 @@
+#include "host/core/video_export.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "host/core/file_output.h"
+#include "host/core/y4m_writer.h"
+#include "pc/audio.h"
+#include "pc/vga.h"
+
+namespace host {
+namespace {
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
+  std::filesystem::path result = file;
+  result.replace_extension();
+  result += suffix;
+  return result;
+}
+
+}  // namespace
+
+int64_t FirstSoundFrame(int64_t videoFrame) {
+  // The first n with n / kAudioRate >= videoFrame / kRefreshHz.
+  const int64_t product = videoFrame * pc::kAudioRate;
+  return (product + pc::kRefreshHz - 1) / pc::kRefreshHz;
+}
+
+bool VideoExport::Start(const std::filesystem::path& file, PixelAspect aspect, std::string& note,
+                        std::string& error) {
+  file_ = file;
+  const bool wantsRaw = file.extension() == ".y4m" || file.extension() == ".Y4M";
+  const std::optional<std::filesystem::path> ffmpeg = wantsRaw ? std::nullopt : FindOnPath("ffmpeg");
+  raw_ = !ffmpeg;
+  const std::string header = Y4mHeader(kVideoWidth, kVideoHeight, pc::kRefreshHz, aspect);
+  if (raw_) {
+    const std::filesystem::path y4m = wantsRaw ? file : WithSuffix(file, ".y4m");
+    soundFile_ = WithSuffix(file, ".wav");
+    if (!wantsRaw) {
+      note = "ffmpeg is not installed: the video goes to " + y4m.string() + " and its sound to " +
+             soundFile_.string();
+    }
+    video_ = std::fopen(y4m.c_str(), "wb");
+    if (!video_) {
+      error = CannotWrite(y4m);
+      return false;
+    }
+  } else {
+    // The picture is encoded while the show runs; the sound, kept in a WAV
+    // file meanwhile, joins it when the show is over.
+    videoPart_ = file;
+    videoPart_ += ".video-part" + file.extension().string();
+    soundFile_ = file;
+    soundFile_ += ".sound-part.wav";
+    const std::vector<std::string> argv = {
+        ffmpeg->string(), "-hide_banner", "-loglevel", "error", "-y",          "-f",
+        "yuv4mpegpipe",   "-i",           "-",         "-an", "-pix_fmt",     "yuv420p",
+        videoPart_.string()};
+    if (!encoder_.Start(argv, true, error)) return false;
+    video_ = encoder_.Input();
+  }
+  if (std::fwrite(header.data(), 1, header.size(), video_) != header.size()) {
+    error = "cannot write the video: " + file.string();
+    return false;
+  }
+  return sound_.Open(soundFile_, pc::kAudioRate, 2, error);
+}
+
+bool VideoExport::Fail(const std::string& message) {
+  if (error_.empty()) error_ = message;
+  return false;
+}
+
+void VideoExport::AddFrame(const Image& picture) {
+  if (!video_) return;
+  buffer_.clear();
+  AppendY4mFrame(picture, buffer_);
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), video_) != buffer_.size()) {
+    Fail(raw_ ? CannotWrite(file_) : "ffmpeg stopped taking the video for " + file_.string());
+  }
+  ++frames_;
+  WriteSoundUpTo(FirstSoundFrame(frames_));
+}
+
+void VideoExport::AddSound(const int16_t* interleaved, int frames) {
+  pendingSound_.insert(pendingSound_.end(), interleaved, interleaved + size_t(frames) * 2);
+  WriteSoundUpTo(FirstSoundFrame(frames_));
+}
+
+void VideoExport::WriteSoundUpTo(int64_t soundFrame) {
+  const int64_t wanted = soundFrame - sound_.FramesWritten();
+  const int64_t available = int64_t(pendingSound_.size() / 2);
+  const int64_t take = std::min(wanted, available);
+  if (take <= 0) return;
+  sound_.Write(pendingSound_.data(), take);
+  pendingSound_.erase(pendingSound_.begin(), pendingSound_.begin() + std::ptrdiff_t(take * 2));
+}
+
+bool VideoExport::Finish(std::string& error) {
+  if (!video_) return error_.empty();
+  const int64_t total = FirstSoundFrame(frames_);
+  WriteSoundUpTo(total);
+  sound_.WriteSilence(total - sound_.FramesWritten());
+  std::string soundError;
+  if (!sound_.Close(soundError)) Fail(soundError);
+  if (raw_) {
+    if (std::fclose(video_) != 0) Fail(CannotWrite(file_));
+    video_ = nullptr;
+  } else {
+    video_ = nullptr;
+    if (!encoder_.Finish()) Fail("ffmpeg could not encode " + videoPart_.string());
+    if (error_.empty()) {
+      const std::optional<std::filesystem::path> ffmpeg = FindOnPath("ffmpeg");
+      Subprocess mux;
+      const std::vector<std::string> argv = {
+          ffmpeg ? ffmpeg->string() : "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i",
+          videoPart_.string(), "-i", soundFile_.string(), "-map", "0:v", "-map", "1:a", "-c:v", "copy",
+          file_.string()};
+      std::string startError;
+      if (!mux.Start(argv, false, startError)) {
+        Fail(startError);
+      } else if (!mux.Finish()) {
+        Fail("ffmpeg could not add the sound to " + file_.string());
+      }
+    }
+    std::error_code ignored;
+    std::filesystem::remove(videoPart_, ignored);
+    if (error_.empty()) std::filesystem::remove(soundFile_, ignored);
+  }
+  error = error_;
+  return error_.empty();
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+// A video of the show: 640 x 400 pictures at the VGA's 70 frames a second
+// with the machine's sound, encoded by ffmpeg when it is installed, or else
+// written as a raw y4m file beside a WAV file.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/core/frame_renderer.h"
+#include "host/core/png_writer.h"
+#include "host/core/subprocess.h"
+#include "host/core/wav_writer.h"
+
+namespace host {
+
+constexpr int kVideoWidth = 640;
+constexpr int kVideoHeight = 400;
+
+// The sound frames that play during video frame `frame` start at
+// FirstSoundFrame(frame): frame k covers [k / 70 s, (k + 1) / 70 s).
+int64_t FirstSoundFrame(int64_t videoFrame);
+
+class VideoExport {
+ public:
+  // `file` ending in .y4m asks for the raw files whatever is installed.
+  // `note` tells where the output goes when that is not `file` itself.
+  bool Start(const std::filesystem::path& file, PixelAspect aspect, std::string& note,
+             std::string& error);
+  // Frames come in order, 0, 1, 2...
+  void AddFrame(const Image& picture);
+  void AddSound(const int16_t* interleaved, int frames);
+  // Writes the sound of the frames added (silence where the machine made
+  // none), and finishes the file.
+  bool Finish(std::string& error);
+
+ private:
+  void WriteSoundUpTo(int64_t soundFrame);
+  bool Fail(const std::string& message);
+
+  bool raw_ = true;
+  std::filesystem::path file_;          // what the user asked for
+  std::filesystem::path videoPart_;     // ffmpeg: the video before the sound joins it
+  std::FILE* video_ = nullptr;          // raw: the y4m file; ffmpeg: its input pipe
+  Subprocess encoder_;
+  WavWriter sound_;
+  std::filesystem::path soundFile_;
+  std::vector<int16_t> pendingSound_;   // made but not yet covered by a frame
+  int64_t frames_ = 0;                  // video frames written
+  std::vector<uint8_t> buffer_;
+  std::string error_;
+};
+
+}  // namespace host

@@ -1,0 +1,87 @@
+#include "host/core/wav_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/core/file_output.h"
+
+namespace host {
+namespace {
+
+void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+// The sizes in a WAV header are 32 bits; past that the file says "as large as it gets".
+uint32_t ClampedSize(uint64_t bytes) { return bytes > 0xFFFFFFF0u ? 0xFFFFFFF0u : uint32_t(bytes); }
+
+}  // namespace
+
+WavWriter::~WavWriter() {
+  std::string ignored;
+  Close(ignored);
+}
+
+bool WavWriter::Open(const std::filesystem::path& file, int rate, int channels, std::string& error) {
+  path_ = file;
+  rate_ = rate;
+  channels_ = channels;
+  frames_ = 0;
+  failed_ = false;
+  file_ = std::fopen(file.c_str(), "wb");
+  if (!file_) {
+    error = CannotWrite(file);
+    return false;
+  }
+  WriteHeader(0);
+  return true;
+}
+
+void WavWriter::WriteHeader(uint32_t dataBytes) {
+  std::vector<uint8_t> h;
+  h.insert(h.end(), {'R', 'I', 'F', 'F'});
+  PutLe(h, ClampedSize(uint64_t(dataBytes) + 36), 4);
+  h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLe(h, 16, 4);
+  PutLe(h, 1, 2);   // PCM
+  PutLe(h, uint32_t(channels_), 2);
+  PutLe(h, uint32_t(rate_), 4);
+  PutLe(h, uint32_t(rate_ * channels_ * 2), 4);
+  PutLe(h, uint32_t(channels_ * 2), 2);
+  PutLe(h, 16, 2);
+  h.insert(h.end(), {'d', 'a', 't', 'a'});
+  PutLe(h, dataBytes, 4);
+  if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) failed_ = true;
+}
+
+void WavWriter::Write(const int16_t* samples, int64_t frames) {
+  if (!file_ || frames <= 0) return;
+  const size_t count = size_t(frames) * size_t(channels_);
+  std::vector<uint8_t> bytes(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    bytes[2 * i] = uint8_t(uint16_t(samples[i]));
+    bytes[2 * i + 1] = uint8_t(uint16_t(samples[i]) >> 8);
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  frames_ += frames;
+}
+
+void WavWriter::WriteSilence(int64_t frames) {
+  const std::vector<int16_t> zeros(size_t(std::max<int64_t>(frames, 0)) * size_t(channels_), 0);
+  Write(zeros.data(), frames);
+}
+
+bool WavWriter::Close(std::string& error) {
+  if (!file_) return !failed_;
+  if (std::fseek(file_, 0, SEEK_SET) == 0) {
+    WriteHeader(ClampedSize(uint64_t(frames_) * uint64_t(channels_) * 2));
+  } else {
+    failed_ = true;
+  }
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  if (failed_) error = CannotWrite(path_);
+  return !failed_;
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// The intro program: plays the show in a window with sound, or headless.
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "host/core/machine_host.h"
+#include "host/core/options.h"
+#include "intro/intro.h"
+#if INTRO_WITH_WINDOW
+#include "host/sdl/window_runner.h"
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const host::ParsedCommandLine parsed = host::ParseCommandLine(args);
+  if (parsed.exitCode) {
+    std::fputs(parsed.message.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
+    return *parsed.exitCode;
+  }
+  const host::Options& options = parsed.options;
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  const std::filesystem::path drive = host::ChooseDrive(options.drive, current, INTRO_SHIPPED_DRIVE);
+  if (options.headless) return host::RunHeadless(options, drive, intro::Main);
+#if INTRO_WITH_WINDOW
+  return host::RunInWindow(options, drive, intro::Main);
+#else
+  std::fputs("intro: this build has no window (it was made without SDL2); use --headless\n", stderr);
+  return 2;
+#endif
+}
