@@ -13,6 +13,8 @@ int RunProgram(const std::function<void()>& main) {
   } catch (const ProgramEnd& end) {
     rt::ExitCode = end.code;
   }
+  // No quit or stopAt cuts the chain short: the program is ending already.
+  SetInExitChain(true);
   rt::detail::RunExitChain();
   if (rt::detail::ErrorCode != 0) {
     try {
@@ -21,6 +23,7 @@ int RunProgram(const std::function<void()>& main) {
       // A quit arriving while the line is written ends nothing more.
     }
   }
+  SetInExitChain(false);
   // DOS keeps the low byte of the code (int 21h 4Ch takes it in AL).
   return rt::ExitCode & 0xFF;
 }
