@@ -1,12 +1,69 @@
-// placeholder
+// The BIOS: the vector table as it leaves it, the BIOS data area, and the
+// handlers of interrupt lines no device of ours uses.
 #include "pc/bios.h"
+
+#include "pc/bios_parts.h"
 #include "pc/cpu.h"
 #include "pc/device.h"
+#include "pc/ports.h"
+
 namespace pc {
-void InstallBios(const Config&) {
-  FarPtr iret = RegisterNative("iret", [](Regs&) {});
-  for (int v = 0; v < 256; ++v) SetVector(uint8_t(v), iret);
+namespace {
+
+constexpr uint16_t kEquipmentOffset = 0x0010;   // equipment word
+constexpr uint16_t kEquipment = 0x0022;         // coprocessor, 80 x 25 colour display
+constexpr uint16_t kMemorySizeOffset = 0x0013;  // conventional memory in KB
+constexpr uint16_t kKeyBufferStartPointer = 0x0080;
+constexpr uint16_t kKeyBufferEndPointer = 0x0082;
+
+constexpr uint8_t kEndOfInterrupt = 0x20;
+
+void SendMasterEoi() { Out(0x20, kEndOfInterrupt); }
+void SendSlaveEoi() { Out(0xA0, kEndOfInterrupt); }
+
+void InstallDefaultIrqHandlers() {
+  // A request nobody handles is acknowledged, so its line does not stay in service.
+  FarPtr master = RegisterNative("BIOS unexpected interrupt (master)", [](Regs&) { SendMasterEoi(); });
+  FarPtr slave = RegisterNative("BIOS unexpected interrupt (slave)", [](Regs&) {
+    SendSlaveEoi();
+    SendMasterEoi();
+  });
+  for (uint8_t v = 0x0A; v <= 0x0F; ++v) SetVector(v, master);
+  for (uint8_t v = 0x70; v <= 0x77; ++v) SetVector(v, slave);
+  // Line 9 is where the AT rewired the PC's line 2: the BIOS passes it on to
+  // int 0Ah, whose handler acknowledges the master.
+  SetVector(0x71, RegisterNative("BIOS line 9 to int 0Ah", [](Regs& r) {
+              SendSlaveEoi();
+              Int(0x0A, r);
+            }));
 }
-uint32_t ReadBiosTickCount() { InterruptPoint(); return PeekD(kBiosDataSegment, kBiosTickOffset); }
-uint32_t TicksForTimeOfDay(int seconds) { return uint32_t(uint64_t(seconds) * kPitHz / 65536); }
+
+}  // namespace
+
+void InstallBios(const Config& config) {
+  FarPtr iret = RegisterNative("BIOS dummy IRET", [](Regs&) {});
+  for (int v = 0; v < 256; ++v) SetVector(uint8_t(v), iret);
+  PokeW(kBiosDataSegment, kEquipmentOffset, kEquipment);
+  PokeW(kBiosDataSegment, kMemorySizeOffset, 640);
+  PokeW(kBiosDataSegment, kKeyBufferStartPointer, kBiosKeyBufferStart);
+  PokeW(kBiosDataSegment, kKeyBufferEndPointer, kBiosKeyBufferEnd);
+  InstallDefaultIrqHandlers();
+  InstallBiosClock(config);
+  InstallBiosKeyboard();
+  InstallBiosVideo();
+}
+
+uint32_t ReadBiosTickCount() {
+  InterruptPoint();
+  uint32_t ticks = PeekD(kBiosDataSegment, kBiosTickOffset);
+  if (InForeground()) ObserveForIdle((uint64_t(2) << 56) | ticks);
+  return ticks;
+}
+
+uint32_t TicksForTimeOfDay(int seconds) {
+  if (seconds < 0) seconds = 0;
+  uint32_t ticks = uint32_t(uint64_t(seconds) * kPitHz / 65536);
+  return ticks < kTicksPerDay ? ticks : kTicksPerDay - 1;
+}
+
 }  // namespace pc
