@@ -193,6 +193,10 @@ std::string FormatFixed(Extended value, int width, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
   if (std::isnan(value)) return PadLeft("NAN", width);
   if (std::isinf(value)) return PadLeft(value < 0 ? "-INF" : "+INF", width);
+  // Halves round away from zero, as Pascal's Str does (printf would round
+  // 12.5 to the even 12).
+  const Extended scale = std::pow(10.0L, Extended(decimals));
+  if (const Extended scaled = value * scale; std::fabs(scaled) < 1e18L) value = std::round(scaled) / scale;
   const int length = std::snprintf(nullptr, 0, "%.*Lf", decimals, value);
   std::string text(size_t(length) + 1, '\0');
   std::snprintf(text.data(), text.size(), "%.*Lf", decimals, value);
