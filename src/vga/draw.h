@@ -1,0 +1,32 @@
+// Pixel-level drawing on screen pages: lines, the transparent sprite copy,
+// the blur and the interlace shift the scenes finish their frames with.
+#pragma once
+#include <cstdint>
+
+#include "vga/screen.h"
+
+namespace vga {
+
+// Sets pixels x1..x2 of row y. Needs 0 <= x1 <= x2 <= 319 and 0 <= y <= 199;
+// a call outside that draws nothing.
+void HorizontalLine(int16_t x1, int16_t x2, int16_t y, uint8_t colour, ScreenPage page);
+// Sets column x from the smaller to the larger of y1, y2. Needs 0 <= x <= 319
+// and both y in 0..199; a call outside that draws nothing.
+void VerticalLine(int16_t x, int16_t y1, int16_t y2, uint8_t colour, ScreenPage page);
+
+// Copies the non-zero pixels of the w x h rectangle at (sx, sy) of `source`
+// to (dx, dy) of `destination`, adding `colourOffset` (modulo 256). Clipping
+// at the left and top edges shortens the rectangle without moving (sx, sy),
+// so a sprite pushed past those edges shows its first columns and rows.
+void TransparentBlit(int16_t dx, int16_t dy, int16_t sx, int16_t sy, int16_t w, int16_t h,
+                     uint8_t colourOffset, ScreenPage source, ScreenPage destination);
+
+// Four-neighbour average over rows 1..198 in one forward pass in place: the
+// left and upper neighbours are already blurred, the sum is 8 bits wide.
+void BlurPage(ScreenPage page);
+
+// On the odd rows 1..197 every pixel at an even column takes the value
+// `delta` bytes further on in the page.
+void InterlaceShift(int16_t delta, ScreenPage page);
+
+}  // namespace vga
