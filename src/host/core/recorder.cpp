@@ -63,7 +63,7 @@ void Recorder::OnSound(const int16_t* interleaved, int frames) {
 }
 
 void Recorder::Resolve(int64_t interval, const pc::VgaFrame& picture) {
-  TakeShots(interval, picture, false);
+  TakeShots(interval, picture, std::nullopt);
   if (video_) {
     RenderFixedSize(picture, image_);
     video_->AddFrame(image_);

@@ -1,0 +1,89 @@
+#include "host/core/playback_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+namespace {
+
+// Catmull-Rom through four neighbouring samples, at fraction t past b.
+float Cubic(float a, float b, float c, float d, float t) {
+  return b + 0.5f * t * (c - a + t * (2.0f * a - 5.0f * b + 4.0f * c - d + t * (3.0f * (b - c) + d - a)));
+}
+
+int16_t ToSample(float v) { return int16_t(std::lrint(std::clamp(v, -32768.0f, 32767.0f))); }
+
+}  // namespace
+
+PlaybackBuffer::PlaybackBuffer(int inputRate, int outputRate, int latencyFrames)
+    : nominalStep_(double(inputRate) / double(outputRate)),
+      latency_(std::max(latencyFrames, 1)),
+      fadeStep_(1.0f / std::max(1.0f, float(outputRate) * 0.005f)),
+      averageFill_(double(latencyFrames)) {
+  input_.assign(2, 0.0f);   // the frame of history before the first
+}
+
+void PlaybackBuffer::Push(const int16_t* interleaved, int frames) {
+  const std::lock_guard lock(mutex_);
+  for (int i = 0; i < frames * 2; ++i) input_.push_back(float(interleaved[i]));
+  // After a stall the machine catches up in a burst; beyond four times the
+  // latency, skip to the newest sound rather than lag behind for good.
+  const double ahead = double(input_.size() / 2) - position_;
+  if (ahead > 4.0 * latency_) {
+    position_ += ahead - latency_;
+    Compact();
+  }
+}
+
+void PlaybackBuffer::Compact() {
+  // Keep one frame before the position, for the interpolation.
+  const size_t drop = size_t(std::max(0.0, std::floor(position_) - 1.0));
+  if (drop == 0) return;
+  input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(drop * 2));
+  position_ -= double(drop);
+}
+
+void PlaybackBuffer::Pull(int16_t* out, int frames) {
+  const std::lock_guard lock(mutex_);
+  const size_t available = input_.size() / 2;
+  double ahead = double(available) - position_;
+  if (!playing_ && ahead >= latency_) playing_ = true;
+  averageFill_ += (ahead - averageFill_) * 0.05;
+  // A proportional nudge, at most 0.5 %, toward the latency.
+  const double error = std::clamp((averageFill_ - latency_) / latency_, -1.0, 1.0);
+  const double step = nominalStep_ * (1.0 + 0.005 * error);
+
+  for (int i = 0; i < frames; ++i) {
+    const size_t base = size_t(position_);
+    const bool haveData = playing_ && base + 2 < available;
+    if (haveData) {
+      const float t = float(position_ - double(base));
+      for (int ch = 0; ch < 2; ++ch) {
+        last_[ch] = Cubic(At(base - 1, ch), At(base, ch), At(base + 1, ch), At(base + 2, ch), t);
+      }
+      position_ += step;
+      gain_ = std::min(1.0f, gain_ + fadeStep_);
+    } else {
+      if (playing_) {
+        ++underruns_;
+        playing_ = false;
+      }
+      gain_ = std::max(0.0f, gain_ - fadeStep_);
+    }
+    out[2 * i] = ToSample(last_[0] * gain_);
+    out[2 * i + 1] = ToSample(last_[1] * gain_);
+  }
+  Compact();
+}
+
+uint64_t PlaybackBuffer::Underruns() const {
+  const std::lock_guard lock(mutex_);
+  return underruns_;
+}
+
+int PlaybackBuffer::Buffered() const {
+  const std::lock_guard lock(mutex_);
+  return int(double(input_.size() / 2) - position_);
+}
+
+}  // namespace host

@@ -1,0 +1,66 @@
+#include "host/sdl/handover.h"
+
+#include <chrono>
+
+namespace host {
+
+void Handover::PublishFrame(const pc::VgaFrame& frame) {
+  const std::lock_guard lock(mutex_);
+  *frame_ = frame;
+  ++published_;
+}
+
+std::vector<uint8_t> Handover::TakeKeys() {
+  const std::lock_guard lock(mutex_);
+  std::vector<uint8_t> keys;
+  keys.swap(keys_);
+  return keys;
+}
+
+bool Handover::QuitWanted() {
+  const std::lock_guard lock(mutex_);
+  return quit_;
+}
+
+void Handover::WaitForInput(int64_t nanoseconds) {
+  if (nanoseconds <= 0) return;
+  std::unique_lock lock(mutex_);
+  inputArrived_.wait_for(lock, std::chrono::nanoseconds(nanoseconds),
+                         [&] { return !keys_.empty() || quit_; });
+}
+
+void Handover::MachineDone() {
+  const std::lock_guard lock(mutex_);
+  done_ = true;
+}
+
+bool Handover::CopyNewFrame(pc::VgaFrame& into) {
+  const std::lock_guard lock(mutex_);
+  if (published_ == copied_) return false;
+  into = *frame_;
+  copied_ = published_;
+  return true;
+}
+
+void Handover::SendKeys(const std::vector<uint8_t>& codes) {
+  {
+    const std::lock_guard lock(mutex_);
+    keys_.insert(keys_.end(), codes.begin(), codes.end());
+  }
+  inputArrived_.notify_all();
+}
+
+void Handover::RequestQuit() {
+  {
+    const std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  inputArrived_.notify_all();
+}
+
+bool Handover::IsMachineDone() {
+  const std::lock_guard lock(mutex_);
+  return done_;
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// What passes between the window's thread and the machine's thread: the
+// newest finished VGA frame one way, typed scan codes and the wish to quit
+// the other. Everything behind one mutex.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "pc/vga.h"
+
+namespace host {
+
+class Handover {
+ public:
+  Handover() : frame_(std::make_unique<pc::VgaFrame>()) {}
+
+  // Machine side.
+  void PublishFrame(const pc::VgaFrame& frame);
+  std::vector<uint8_t> TakeKeys();
+  bool QuitWanted();
+  // Sleeps until `nanoseconds` have passed or keys or a quit arrive.
+  void WaitForInput(int64_t nanoseconds);
+  void MachineDone();
+
+  // Window side. CopyNewFrame copies the newest frame into `into` when it is
+  // newer than the one copied last.
+  bool CopyNewFrame(pc::VgaFrame& into);
+  void SendKeys(const std::vector<uint8_t>& codes);
+  void RequestQuit();
+  bool IsMachineDone();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable inputArrived_;
+  std::unique_ptr<pc::VgaFrame> frame_;
+  uint64_t published_ = 0, copied_ = 0;   // frames published, and the last copied
+  std::vector<uint8_t> keys_;
+  bool quit_ = false;
+  bool done_ = false;
+};
+
+}  // namespace host

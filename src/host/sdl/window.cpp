@@ -1,0 +1,129 @@
+#include "host/sdl/window.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+// The window's size at scale 1, in window units: 4:3 at VGA's 640 x 480, or
+// the text screen's 720 x 400 with square pixels.
+constexpr int kBaseWidth43 = 640, kBaseHeight43 = 480;
+constexpr int kBaseWidthSquare = 720, kBaseHeightSquare = 400;
+
+}  // namespace
+
+Window::~Window() {
+  if (scaled_) SDL_DestroyTexture(scaled_);
+  if (picture_) SDL_DestroyTexture(picture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool Window::Open(const Options& options, std::string& error) {
+  aspect_ = options.aspect;
+  const int baseWidth = aspect_ == Aspect::Square ? kBaseWidthSquare : kBaseWidth43;
+  const int baseHeight = aspect_ == Aspect::Square ? kBaseHeightSquare : kBaseHeight43;
+  int scale = options.scale;
+  if (scale == 0) {
+    // The largest whole scale that leaves the window inside the display.
+    SDL_Rect usable{0, 0, baseWidth, baseHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, baseWidth, baseHeight};
+    scale = std::max(1, std::min((usable.w * 9 / 10) / baseWidth, (usable.h * 9 / 10) / baseHeight));
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  fullscreen_ = options.fullscreen;
+  window_ = SDL_CreateWindow("SNOW", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, baseWidth * scale,
+                             baseHeight * scale, flags);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, baseWidth / 2, baseHeight / 2);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+int Window::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60;
+}
+
+void Window::EnsureTexture(SDL_Texture*& texture, int access, int width, int height, SDL_ScaleMode mode,
+                           int& haveWidth, int& haveHeight) {
+  if (texture && haveWidth == width && haveHeight == height) return;
+  if (texture) SDL_DestroyTexture(texture);
+  texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, access, width, height);
+  if (texture) SDL_SetTextureScaleMode(texture, mode);
+  haveWidth = texture ? width : 0;
+  haveHeight = texture ? height : 0;
+}
+
+SDL_Rect Window::Destination(int outputWidth, int outputHeight) const {
+  // The shape the picture is shown in: 4:3, or its own with square pixels.
+  const int across = aspect_ == Aspect::Square ? pictureWidth_ : 4;
+  const int down = aspect_ == Aspect::Square ? pictureHeight_ : 3;
+  int width = outputWidth, height = int(int64_t(outputWidth) * down / across);
+  if (height > outputHeight) {
+    height = outputHeight;
+    width = int(int64_t(outputHeight) * across / down);
+  }
+  return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+void Window::Show(const Image& picture) {
+  EnsureTexture(picture_, SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height, SDL_ScaleModeNearest,
+                pictureWidth_, pictureHeight_);
+  if (!picture_) return;
+  SDL_UpdateTexture(picture_, nullptr, picture.rgb.data(), picture.width * 3);
+  havePicture_ = true;
+  Redraw();
+}
+
+void Window::Redraw() {
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);   // pixels, not window units
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (havePicture_ && outputWidth > 0 && outputHeight > 0) {
+    const SDL_Rect destination = Destination(outputWidth, outputHeight);
+    // Whole-number scales first (sharp), then the linear stretch of what is left.
+    const int scaleX = std::max(1, destination.w / pictureWidth_);
+    const int scaleY = std::max(1, destination.h / pictureHeight_);
+    const bool canTarget = SDL_RenderTargetSupported(renderer_);
+    if (canTarget) {
+      EnsureTexture(scaled_, SDL_TEXTUREACCESS_TARGET, pictureWidth_ * scaleX, pictureHeight_ * scaleY,
+                    SDL_ScaleModeLinear, scaledWidth_, scaledHeight_);
+    }
+    if (canTarget && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+      SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, scaled_, nullptr, &destination);
+    } else {
+      SDL_RenderCopy(renderer_, picture_, nullptr, &destination);
+    }
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void Window::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+}  // namespace host

@@ -1,0 +1,48 @@
+// The window that shows the VGA picture: 4:3 (or square pixels), scaled by
+// whole numbers with sharp pixels first and then stretched the last bit
+// linearly, letterboxed in whatever size the window has; HiDPI aware.
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+#include "host/core/frame_renderer.h"
+#include "host/core/options.h"
+
+namespace host {
+
+class Window {
+ public:
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  bool Open(const Options& options, std::string& error);
+  // Takes a new picture and shows it.
+  void Show(const Image& picture);
+  // Shows the last picture again (after a resize or an expose).
+  void Redraw();
+  void ToggleFullscreen();
+  // The display's refresh rate in hertz (60 when it does not say).
+  int RefreshRate() const;
+  bool HasVsync() const { return vsync_; }
+
+ private:
+  void EnsureTexture(SDL_Texture*& texture, int access, int width, int height, SDL_ScaleMode mode,
+                     int& haveWidth, int& haveHeight);
+  SDL_Rect Destination(int outputWidth, int outputHeight) const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;     // the VGA picture, one texel a pixel
+  SDL_Texture* scaled_ = nullptr;      // the picture scaled by whole numbers
+  int pictureWidth_ = 0, pictureHeight_ = 0;
+  int scaledWidth_ = 0, scaledHeight_ = 0;
+  Aspect aspect_ = Aspect::FourThree;
+  bool fullscreen_ = false;
+  bool vsync_ = false;
+  bool havePicture_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,192 @@
+#include "host/sdl/window_runner.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "host/core/frame_renderer.h"
+#include "host/core/machine_host.h"
+#include "host/core/scan_codes.h"
+#include "host/sdl/audio_output.h"
+#include "host/sdl/handover.h"
+#include "host/sdl/window.h"
+#include "pc/keyboard.h"
+
+namespace host {
+namespace {
+
+// SDL's scan codes are USB HID usages, which the mapping is keyed by.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_ESCAPE == 41 &&
+              SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_KP_1 == 89 && SDL_SCANCODE_LCTRL == 224);
+
+// The machine's side of the window: the common host, plus frames to the
+// window, sound to the device, keys from the window, and sleeping while the
+// program has nothing to do.
+class WindowHost : public MachineHost {
+ public:
+  WindowHost(const Options& options, Handover& handover, AudioOutput* audio)
+      : MachineHost(options, WriteToStandardOutput), handover_(handover), audio_(audio) {}
+
+  void FrameReady(const pc::VgaFrame& frame) override {
+    MachineHost::FrameReady(frame);
+    handover_.PublishFrame(frame);
+  }
+  void SoundReady(const int16_t* interleaved, int frames) override {
+    MachineHost::SoundReady(interleaved, frames);
+    if (audio_) audio_->Push(interleaved, frames);
+  }
+  void PollInput() override {
+    MachineHost::PollInput();
+    const std::vector<uint8_t> keys = handover_.TakeKeys();
+    if (!keys.empty()) pc::KeyboardReceive(keys);
+    if (!quitSent_ && handover_.QuitWanted()) {
+      quitSent_ = true;
+      pc::RequestQuit(0);
+    }
+  }
+  void Idle(pc::Time until) override { handover_.WaitForInput(until - pc::Now()); }
+
+ protected:
+  bool PersonAtKeyboard() const override { return true; }
+
+ private:
+  Handover& handover_;
+  AudioOutput* audio_;
+  bool quitSent_ = false;
+};
+
+// Keys of the host's own (fullscreen) are not the machine's.
+bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
+  return key.keysym.scancode == SDL_SCANCODE_F11 ||
+         ((key.keysym.scancode == SDL_SCANCODE_RETURN || key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+          (key.keysym.mod & KMOD_ALT));
+}
+
+class EventLoop {
+ public:
+  EventLoop(Window& window, Handover& handover) : window_(window), handover_(handover) {}
+
+  void Run() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 refresh = frequency / Uint64(std::max(window_.RefreshRate(), 1));
+    Uint64 nextPresent = SDL_GetPerformanceCounter();
+    auto frame = std::make_unique<pc::VgaFrame>();
+    Image picture;
+    while (!handover_.IsMachineDone()) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const int waitMs = now >= nextPresent ? 0 : int((nextPresent - now) * 1000 / frequency);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, waitMs)) {
+        Handle(event);
+        while (SDL_PollEvent(&event)) Handle(event);
+      }
+      if (SDL_GetPerformanceCounter() < nextPresent) continue;
+      // Each host refresh shows the newest frame the VGA finished.
+      if (handover_.CopyNewFrame(*frame)) {
+        RenderFrame(*frame, kWideCell, picture);
+        window_.Show(picture);
+      } else if (redraw_) {
+        window_.Redraw();
+      }
+      redraw_ = false;
+      nextPresent = std::max(nextPresent + refresh, SDL_GetPerformanceCounter() + refresh / 2);
+    }
+  }
+
+ private:
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        handover_.RequestQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+        redraw_ = true;
+        break;
+      case SDL_KEYDOWN:
+        if (IsFullscreenToggle(event.key)) {
+          if (!event.key.repeat) window_.ToggleFullscreen();
+          swallowed_.insert(event.key.keysym.scancode);
+        } else if (const auto key = KeyByUsage(event.key.keysym.scancode)) {
+          // A held key repeats its press code, as the keyboard's typematic does.
+          held_.insert(event.key.keysym.scancode);
+          handover_.SendKeys(PressCodes(*key));
+        }
+        break;
+      case SDL_KEYUP:
+        if (swallowed_.erase(event.key.keysym.scancode) == 0) {
+          if (const auto key = KeyByUsage(event.key.keysym.scancode)) {
+            held_.erase(event.key.keysym.scancode);
+            handover_.SendKeys(ReleaseCodes(*key));
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Keys held when the window loses the keyboard would never see their release.
+  void ReleaseAll() {
+    for (const int scancode : held_) {
+      if (const auto key = KeyByUsage(scancode)) handover_.SendKeys(ReleaseCodes(*key));
+    }
+    held_.clear();
+  }
+
+  Window& window_;
+  Handover& handover_;
+  std::set<int> held_;        // keys down, by scan code
+  std::set<int> swallowed_;   // keys whose press the host kept for itself
+  bool redraw_ = false;
+};
+
+}  // namespace
+
+int RunInWindow(const Options& options, const std::filesystem::path& drive,
+                const std::function<void()>& program) {
+  // Ctrl+C and SIGTERM end the program through its exit chain, not SDL's way.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "intro: cannot open a window (%s); run with --headless to play without one\n",
+                 SDL_GetError());
+    return 2;
+  }
+  int code = 0;
+  {
+    Window window;
+    std::string error;
+    if (!window.Open(options, error)) {
+      std::fprintf(stderr, "intro: cannot open a window (%s); run with --headless to play without one\n",
+                   error.c_str());
+      SDL_Quit();
+      return 2;
+    }
+    AudioOutput audio;
+    if (!options.mute && !audio.Open(error)) {
+      std::fprintf(stderr, "intro: no sound device (%s): playing without sound\n", error.c_str());
+    }
+    Handover handover;
+    WindowHost machineHost(options, handover, audio.IsOpen() ? &audio : nullptr);
+    std::thread machine([&] {
+      code = RunOnMachine(MakeConfig(options, pc::Pacing::RealTime, drive), machineHost, program);
+      handover.MachineDone();
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
+    });
+    EventLoop(window, handover).Run();
+    machine.join();
+    if (audio.Underruns() > 0) {
+      std::fprintf(stderr, "intro: the sound ran dry %llu times\n",
+                   static_cast<unsigned long long>(audio.Underruns()));
+    }
+  }
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace host
