@@ -70,15 +70,12 @@ uint16_t Key(uint8_t scan, uint8_t character) { return uint16_t(scan << 8 | char
 // The function keys' scan codes: F1..F10 are 3Bh..44h, with Shift 54h.., Ctrl 5Eh.., Alt 68h..;
 // F11 and F12 (57h, 58h) are 85h/86h, with Shift 87h.., Ctrl 89h.., Alt 8Bh...
 uint16_t FunctionKey(uint8_t scan) {
+  constexpr uint8_t kF1Codes[4] = {0x3B, 0x54, 0x5E, 0x68};    // plain, Shift, Ctrl, Alt
+  constexpr uint8_t kF11Codes[4] = {0x85, 0x87, 0x89, 0x8B};
   uint8_t flags = Flags();
-  bool f11 = scan >= 0x57;
-  uint8_t index = uint8_t(f11 ? scan - 0x57 : scan - 0x3B);
-  uint8_t base = f11 ? 0x85 : 0x3B;
-  uint8_t step = f11 ? 2 : 10;
-  if (flags & kAlt) return Key(uint8_t(base + 3 * step + index), 0);
-  if (flags & kCtrl) return Key(uint8_t(base + 2 * step + index), 0);
-  if (Shifted()) return Key(uint8_t(base + step + index), 0);
-  return Key(uint8_t(base + index), 0);
+  int variant = (flags & kAlt) ? 3 : (flags & kCtrl) ? 2 : Shifted() ? 1 : 0;
+  if (scan >= 0x57) return Key(uint8_t(kF11Codes[variant] + scan - 0x57), 0);
+  return Key(uint8_t(kF1Codes[variant] + scan - 0x3B), 0);
 }
 
 // The key word a press makes, or 0 for a press that makes none.

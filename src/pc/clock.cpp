@@ -64,7 +64,7 @@ void Cancel(EventId id) {
 Time NextEventTime() { return events.empty() ? INT64_MAX : events.begin()->first.first; }
 
 Time PeriodicTime(Time start, uint64_t k, int64_t periodNumerator, int64_t periodDenominator) {
-  Wide offset = Wide(k) * periodNumerator / periodDenominator;
+  Wide offset = (Wide(k) * periodNumerator + periodDenominator - 1) / periodDenominator;
   return start + Time(offset);
 }
 

@@ -31,8 +31,9 @@ void Cancel(EventId id);
 Time NextEventTime();
 
 // Time of tick k of a periodic event that started at `start` with a period of
-// periodNumerator / periodDenominator nanoseconds, computed from the start
-// (rounded down) so that the ticks never drift, however many there are.
+// periodNumerator / periodDenominator nanoseconds: the first nanosecond at
+// or after the exact instant, computed from the start so that the ticks never
+// drift, however many there are.
 Time PeriodicTime(Time start, uint64_t k, int64_t periodNumerator, int64_t periodDenominator);
 
 // Headless pacing: charges `duration` of bus time to the program without
