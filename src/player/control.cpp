@@ -1,0 +1,66 @@
+// The player's start-up, module release and exit procedure.
+#include "player/control.h"
+
+#include "ems/ems.h"
+#include "pc/cpu.h"
+#include "pc/runtime.h"
+#include "player/channel.h"
+#include "player/dos_memory.h"
+#include "player/instrument.h"
+#include "player/module.h"
+#include "player/placement.h"
+
+namespace player {
+namespace {
+
+rt::ExitProcedure savedExitProc = nullptr;
+
+[[noreturn]] void NoDosMemory() {
+  pc::Regs r;
+  r.ax = 0x0003;   // text mode 3
+  pc::Int(0x10, r);
+  rt::WriteLn(" Hey D3I-Zuvevi needs some DOSmem (programmers info: lower PAS-heap !) ");
+  rt::Halt(kNoDosMemoryExitCode);
+}
+
+}  // namespace
+
+void InitPlayer() {
+  // Every host this runs on has the 386's 32-bit registers.
+  Cpu386 = true;
+  OutputBuffersAllocated = false;
+  DeviceReady = false;
+  savedExitProc = rt::ExitProc;
+  rt::ExitProc = PlayerExit;
+  OutputRate = MixRate = kDefaultRate;
+  LoopSong = false;
+  SongEndRule = 0;
+  UseEms = ems::EmsPresent;
+  ModuleLoaded = false;
+  ModuleInfo = {};
+  OrderList.fill(0);
+  Channels = {};
+  ResetPlacement();
+
+  InstrumentTableSegment = 0;
+  pc::FarPtr table{};
+  if (!DosAlloc(table, kInstrumentTableBytes)) NoDosMemory();
+  InstrumentTableSegment = table.segment;
+  for (int n = 1; n <= kMaxInstruments; ++n) pc::PokeB(InstrumentSegment(n), instrument_field::kType, 0);
+  PatternTable.fill(0);
+  BlocksPerSecond = 70;
+  HalfRateMixing = false;
+}
+
+void FreeModule() {
+  if (!ModuleLoaded) return;
+  ReleaseModuleMemory();
+  ModuleLoaded = false;
+}
+
+void PlayerExit() {
+  if (ModuleLoaded) FreeModule();
+  rt::ExitProc = savedExitProc;
+}
+
+}  // namespace player
