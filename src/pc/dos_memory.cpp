@@ -83,6 +83,27 @@ std::optional<Mcb> FindBlock(uint16_t segment, bool& broken) {
   return std::nullopt;
 }
 
+// The allocated block at ES, after joining the free ones; nothing, with the
+// error in r, when the chain is broken or ES names no allocated block (one
+// that is free already is no block to free or resize either).
+std::optional<Mcb> AllocatedBlock(Regs& r) {
+  if (!JoinFreeBlocks()) {
+    Fail(r, kArenaDestroyed);
+    return std::nullopt;
+  }
+  bool broken = false;
+  std::optional<Mcb> mcb = FindBlock(r.es, broken);
+  if (broken) {
+    Fail(r, kArenaDestroyed);
+    return std::nullopt;
+  }
+  if (!mcb || mcb->owner == kFree) {
+    Fail(r, kInvalidBlock);
+    return std::nullopt;
+  }
+  return mcb;
+}
+
 // Cuts a block down to `size` paragraphs; the rest becomes a free block.
 void Split(Mcb& mcb, uint16_t size) {
   if (mcb.size <= size) return;
@@ -132,12 +153,8 @@ void AllocateMemory(Regs& r) {
 
 // 49h: ES = the block's segment.
 void FreeMemory(Regs& r) {
-  if (!JoinFreeBlocks()) return Fail(r, kArenaDestroyed);
-  bool broken = false;
-  std::optional<Mcb> mcb = FindBlock(r.es, broken);
-  if (broken) return Fail(r, kArenaDestroyed);
-  // A block that is not in the chain, or is free already, is no block to free.
-  if (!mcb || mcb->owner == kFree) return Fail(r, kInvalidBlock);
+  std::optional<Mcb> mcb = AllocatedBlock(r);
+  if (!mcb) return;
   mcb->owner = kFree;
   WriteMcb(*mcb);
   if (!JoinFreeBlocks()) return Fail(r, kArenaDestroyed);
@@ -147,13 +164,11 @@ void FreeMemory(Regs& r) {
 // 4Ah: ES = the block's segment, BX = its new size; on failure AX = 8 and
 // BX = the largest size the block could have.
 void ResizeMemory(Regs& r) {
-  if (!JoinFreeBlocks()) return Fail(r, kArenaDestroyed);
-  bool broken = false;
-  std::optional<Mcb> mcb = FindBlock(r.es, broken);
-  if (broken) return Fail(r, kArenaDestroyed);
-  if (!mcb || mcb->owner == kFree) return Fail(r, kInvalidBlock);
+  std::optional<Mcb> mcb = AllocatedBlock(r);
+  if (!mcb) return;
   const uint16_t wanted = r.bx;
   if (wanted > mcb->size) {
+    bool broken = false;
     std::optional<Mcb> next = Next(*mcb, broken);
     if (broken) return Fail(r, kArenaDestroyed);
     const uint32_t reachable =
