@@ -97,7 +97,12 @@ void SendToTerminal(const std::string& mirror) {
 // The console bell: a short tone on the speaker, as the BIOS sounds it.
 void Beep() {
   Sound(896);
-  Delay(200);
+  try {
+    Delay(200);
+  } catch (const pc::ProgramEnd&) {
+    NoSound();   // a tone left on would outlast the program
+    throw;
+  }
   NoSound();
 }
 
