@@ -83,15 +83,23 @@ void FillFrame(VgaFrame& frame) {
 }
 
 Time RefreshStart(uint64_t k) { return PeriodicTime(0, k, kSecond, kRefreshHz); }
+Time RetraceEnd(uint64_t k) {
+  return PeriodicTime(0, k * kScanLinesPerRefresh + kRetraceScanLines, kSecond,
+                      int64_t(kRefreshHz) * kScanLinesPerRefresh);
+}
 
-void ScheduleRetrace() {
+// Refresh `refreshes` has begun: its retrace ends, then the next one begins.
+void ScheduleRefresh() {
+  // The end of the retrace changes port 3DAh too: a wake-up there keeps a
+  // waiting program's jump in time from passing over it.
+  Schedule(RetraceEnd(refreshes), [] {});
   Schedule(RefreshStart(refreshes + 1), [] {
     ++refreshes;
     lastFrame.time = RefreshStart(refreshes);
     lastFrame.number = refreshes;
     FillFrame(lastFrame);
     if (Host* host = CurrentHost()) host->FrameReady(lastFrame);
-    ScheduleRetrace();
+    ScheduleRefresh();
   });
 }
 
@@ -165,7 +173,7 @@ void InstallVga() {
   SetVideoMode(0x03, true);
   FillFrame(lastFrame);
   ClaimVgaPorts();
-  ScheduleRetrace();
+  ScheduleRefresh();
 }
 
 VgaFrame CaptureFrame() {
