@@ -46,6 +46,13 @@ std::vector<Cell> Run(int firstOffset, int count, uint8_t character, uint8_t att
   return cells;
 }
 
+// `count` new lines, then `rest`.
+std::vector<uint8_t> AfterNewLines(int count, const std::vector<uint8_t>& rest) {
+  std::vector<uint8_t> data(size_t(count), 0x18);
+  for (uint8_t byte : rest) data.push_back(byte);
+  return data;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Codes, DecodeTest,
     testing::Values(
@@ -69,17 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                      cells[80] = {160, 'y', 0};
                      return cells;
                    }()},
-        DecodeCase{"NothingBelowTheLastRow",
-                   [] {
-                     std::vector<uint8_t> data(24, 0x18);
-                     data.insert(data.end(), {'z', 0x18, 0x19, 0x4F});
-                     return data;
-                   }(),
-                   {{24 * 160, 'z', 0}}},
-        DecodeCase{"RunCutShortAtTheEndOfTheScreen", {0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18,
-                                                      0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18,
-                                                      0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18,
-                                                      0x19, 0x4F, 0x19, 0x4F},
+        DecodeCase{"NothingBelowTheLastRow", AfterNewLines(24, {'z', 0x18, 0x19, 0x4F}), {{24 * 160, 'z', 0}}},
+        DecodeCase{"RunCutShortAtTheEndOfTheScreen", AfterNewLines(24, {0x19, 0x4F, 0x19, 0x4F}),
                    Run(24 * 160, 80, ' ', 0)},
         DecodeCase{"MissingOperandsEndTheData", {'a', 0x1A, 0x03}, {{0, 'a', 0}}},
         DecodeCase{"MissingCountEndsTheData", {'a', 0x19}, {{0, 'a', 0}}}),
