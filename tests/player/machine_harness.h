@@ -41,6 +41,19 @@ struct Machine {
   uint8_t emsVersion = 0x40;
 };
 
+inline Machine WithoutEms() {
+  Machine m;
+  m.ems = false;
+  return m;
+}
+
+inline Machine WithEms(int pages, uint8_t version = 0x40) {
+  Machine m;
+  m.emsPages = pages;
+  m.emsVersion = version;
+  return m;
+}
+
 struct Run {
   int exitCode = -1;
   std::string console;

@@ -28,7 +28,7 @@ TEST(RealFile, LoadsWithEveryPatternRowDespiteTheShortLengthWords) {
   for (bool ems : {true, false}) {
     std::vector<uint8_t> pattern0;
     uint32_t organLoopEnd = 0;
-    auto loaded = LoadFile(file, {.ems = ems}, [&] {
+    auto loaded = LoadFile(file, ems ? loader_test::Machine{} : loader_test::WithoutEms(), [&] {
       EXPECT_EQ(player::ModuleInfo.Title, "MenTaLgrOOvE");
       EXPECT_DOUBLE_EQ(player::ModuleInfo.TrackerVersion, 3.2);
       EXPECT_EQ(player::ModuleInfo.ChannelCount, 10);

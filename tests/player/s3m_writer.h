@@ -24,6 +24,20 @@ struct Instrument {
   bool noSampleData = false;            // sample parapointer 0
 };
 
+inline Instrument Sampled(std::vector<uint8_t> data) {
+  Instrument i;
+  i.data = std::move(data);
+  return i;
+}
+
+inline Instrument Looped(std::vector<uint8_t> data, uint32_t loopBegin, uint32_t loopEnd) {
+  Instrument i = Sampled(std::move(data));
+  i.looped = true;
+  i.loopBegin = loopBegin;
+  i.loopEnd = loopEnd;
+  return i;
+}
+
 // One entry of a packed row.
 struct Entry {
   uint8_t channel = 0;
@@ -65,7 +79,7 @@ struct Module {
   static std::array<uint8_t, 32> MakeChannels(int count) {
     std::array<uint8_t, 32> c;
     c.fill(0xFF);
-    for (int i = 0; i < count && i < 32; ++i) c[i] = uint8_t(i % 2 == 0 ? i / 2 : 8 + i / 2);
+    for (int i = 0; i < count && i < 32; ++i) c[i] = uint8_t((i % 2 == 0 ? 0 : 8) + (i / 2) % 8);
     return c;
   }
 };
