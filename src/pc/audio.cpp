@@ -18,6 +18,7 @@ constexpr int kMaxBlock = 4096;          // frames mixed in one pass
 std::map<int, SoundSource> sources;      // by id, mixed in the order they were added
 int nextSourceId = 1;
 int64_t renderedFrames = 0;              // frames handed to the host so far
+Time nextChunkDue = 0;                   // when kRenderChunk more frames will be due
 std::vector<int32_t> mix;                // one block, interleaved
 std::vector<int16_t> out;                // the same, clamped
 
@@ -31,6 +32,7 @@ void ResetAudio() {
   sources.clear();
   nextSourceId = 1;
   renderedFrames = 0;
+  nextChunkDue = 0;
 }
 
 int AddSoundSource(SoundSource source) {
@@ -58,10 +60,11 @@ void RenderSoundToNow() {
     renderedFrames += frames;
     if (host != nullptr) host->SoundReady(out.data(), frames);
   }
+  nextChunkDue = PeriodicTime(0, uint64_t(renderedFrames + kRenderChunk), kSecond, kAudioRate);
 }
 
 void RenderSoundIfDue() {
-  if (FramesDue() - renderedFrames >= kRenderChunk) RenderSoundToNow();
+  if (Now() >= nextChunkDue) RenderSoundToNow();
 }
 
 }  // namespace pc

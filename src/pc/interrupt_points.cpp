@@ -32,8 +32,10 @@ void PollHost() {
 // no interrupt handler is left half done with its line in service.
 void HonourEndRequests() {
   if (inExitChain || HardwareInterruptDepth() > 0) return;
-  int code = quitCode.exchange(kNoQuit);
-  if (code != kNoQuit) throw ProgramEnd{code};
+  if (quitCode.load(std::memory_order_relaxed) != kNoQuit) {
+    int code = quitCode.exchange(kNoQuit);
+    if (code != kNoQuit) throw ProgramEnd{code};
+  }
   const auto& stopAt = CurrentConfig().stopAt;
   if (stopAt && !stopAtHonoured && Now() >= *stopAt) {
     stopAtHonoured = true;
