@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/core/quit_signals.h"
+#include "pc/audio.h"
 #include "pc/keyboard.h"
 
 namespace host {
@@ -42,6 +43,8 @@ pc::KeySupply MachineHost::KeyWanted() {
 }
 
 void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::string>& notes) {
+  // The sound since the last interrupt point, so that the exports end together.
+  pc::RenderSoundToNow();
   recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
   notes.insert(notes.end(), recorder_.Notes().begin(), recorder_.Notes().end());
 }

@@ -55,7 +55,9 @@ TimedFile ParseTimedFile(std::string_view option, std::string_view value) {
   if (equals == std::string_view::npos || equals + 1 == value.size()) {
     throw BadValue(option, value, "T=FILE, such as 12.5=shot.png");
   }
-  return {ParseTime(option, value.substr(0, equals)), std::filesystem::path(value.substr(equals + 1))};
+  const std::optional<pc::Time> time = ParseSeconds(value.substr(0, equals));
+  if (!time) throw BadValue(option, value, "T=FILE with T a time in seconds, such as 12.5=shot.png");
+  return {*time, std::filesystem::path(value.substr(equals + 1))};
 }
 
 Options Parse(std::span<const std::string_view> args, bool& help, bool& version) {

@@ -47,11 +47,20 @@ void PlaybackBuffer::Pull(int16_t* out, int frames) {
   const std::lock_guard lock(mutex_);
   const size_t available = input_.size() / 2;
   double ahead = double(available) - position_;
-  if (!playing_ && ahead >= latency_) playing_ = true;
+  if (!playing_ && ahead >= latency_) {
+    playing_ = true;
+    // What came before a dry spell is no neighbour of what follows it.
+    const size_t first = size_t(position_);
+    if (first >= 1) {
+      input_[(first - 1) * 2] = input_[first * 2];
+      input_[(first - 1) * 2 + 1] = input_[first * 2 + 1];
+    }
+  }
   averageFill_ += (ahead - averageFill_) * 0.05;
-  // A proportional nudge, at most 0.5 %, toward the latency.
-  const double error = std::clamp((averageFill_ - latency_) / latency_, -1.0, 1.0);
-  const double step = nominalStep_ * (1.0 + 0.005 * error);
+  // A proportional nudge toward the latency, at most 0.5 % (under a tenth
+  // of a semitone, so nobody hears the pitch move).
+  const double error = (averageFill_ - latency_) / latency_;
+  const double step = nominalStep_ * (1.0 + std::clamp(0.02 * error, -0.005, 0.005));
 
   for (int i = 0; i < frames; ++i) {
     const size_t base = size_t(position_);
@@ -67,6 +76,8 @@ void PlaybackBuffer::Pull(int16_t* out, int frames) {
       if (playing_) {
         ++underruns_;
         playing_ = false;
+        // The frames left over are too few to play; what comes next starts afresh.
+        position_ = double(available);
       }
       gain_ = std::max(0.0f, gain_ - fadeStep_);
     }

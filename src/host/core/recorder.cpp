@@ -15,8 +15,6 @@ ExportRequest ExportsOf(const Options& options) {
 
 int64_t IntervalAt(pc::Time at) { return at * pc::kRefreshHz / pc::kSecond; }
 
-pc::Time IntervalEnd(int64_t interval) { return (interval + 1) * pc::kSecond / pc::kRefreshHz; }
-
 PixelAspect PixelAspectOf(const Image& image, Aspect aspect) {
   if (aspect == Aspect::Square) return {};
   // A pixel of a w x h picture shown at 4:3 is (4 / w) / (3 / h) as wide as tall.
@@ -49,7 +47,11 @@ bool Recorder::Start(std::string& error) {
 
 void Recorder::OnFrame(const pc::VgaFrame& frame) {
   if (!active_) return;
-  while (IntervalEnd(nextInterval_) < frame.time) {
+  // The frame closes the interval that ends at the boundary nearest its time
+  // (the retrace falls on a boundary, give or take the rounding of a
+  // nanosecond), so every interval before that one is settled.
+  const int64_t closes = (frame.time * pc::kRefreshHz + pc::kSecond / 2) / pc::kSecond - 1;
+  while (nextInterval_ < closes) {
     Resolve(nextInterval_, latest_ ? *latest_ : frame);
     ++nextInterval_;
   }

@@ -1,8 +1,8 @@
 // The exports of a run: screenshots, text shots, the WAV of all sound and
 // the video. Picture and sound share one clock: the run is cut into
 // intervals of 1/70 s, interval k covering [k / 70 s, (k + 1) / 70 s); its
-// picture is the newest VGA frame finished by the interval's end (what the
-// screen showed during it), and its sound the sound frames that play in it.
+// picture is the VGA frame taken at the retrace that ends it (what the screen
+// showed during it), and its sound the sound frames that play in it.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -28,9 +28,8 @@ struct ExportRequest {
 };
 ExportRequest ExportsOf(const Options& options);
 
-// The interval that holds virtual time `at`, and the end of interval k.
+// The interval that holds virtual time `at`.
 int64_t IntervalAt(pc::Time at);
-pc::Time IntervalEnd(int64_t interval);
 
 // How a picture of this size is stretched to 4:3 (or not, with square pixels).
 PixelAspect PixelAspectOf(const Image& image, Aspect aspect);

@@ -102,9 +102,11 @@ void Window::Redraw() {
   SDL_RenderClear(renderer_);
   if (havePicture_ && outputWidth > 0 && outputHeight > 0) {
     const SDL_Rect destination = Destination(outputWidth, outputHeight);
-    // Whole-number scales first (sharp), then the linear stretch of what is left.
-    const int scaleX = std::max(1, destination.w / pictureWidth_);
-    const int scaleY = std::max(1, destination.h / pictureHeight_);
+    // Whole-number scales first (sharp), to the first size at or above the
+    // destination, so that the linear stretch after them only shrinks: then
+    // it blends no more than one pixel at the edge of each VGA pixel.
+    const int scaleX = std::max(1, (destination.w + pictureWidth_ - 1) / pictureWidth_);
+    const int scaleY = std::max(1, (destination.h + pictureHeight_ - 1) / pictureHeight_);
     const bool canTarget = SDL_RenderTargetSupported(renderer_);
     if (canTarget) {
       EnsureTexture(scaled_, SDL_TEXTUREACCESS_TARGET, pictureWidth_ * scaleX, pictureHeight_ * scaleY,

@@ -1,0 +1,220 @@
+// Headless runs of a small stand-in program: the same options give the same
+// bytes, the exports keep picture and sound on one clock, shots show the
+// refresh that was on the screen, and key scripts drive the program.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_program.h"
+#include "host/core/frame_renderer.h"
+#include "host/core/machine_host.h"
+#include "host/core/video_export.h"
+#include "pc/audio.h"
+#include "pc/clock.h"
+#include "pc/machine.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = fs::path(testing::TempDir()) / ("host_run_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+uint32_t Be32(const std::string& s, size_t at) {
+  return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+         uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
+}
+
+// An RGB PNG of unfiltered rows, as the shots are written, read back.
+struct DecodedPng {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  std::string chunks;   // the chunk types in order
+};
+
+DecodedPng DecodePng(const std::string& file) {
+  DecodedPng png;
+  std::string idat;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const uint32_t length = Be32(file, at);
+    const std::string type = file.substr(at + 4, 4);
+    const std::string data = file.substr(at + 8, length);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(file.data() + at + 4), length + 4);
+    EXPECT_EQ(Be32(file, at + 8 + length), uint32_t(crc)) << type;
+    png.chunks += type + " ";
+    if (type == "IHDR") {
+      png.width = int(Be32(data, 0));
+      png.height = int(Be32(data, 4));
+    }
+    if (type == "IDAT") idat += data;
+    at += 12 + length;
+  }
+  std::vector<uint8_t> raw(size_t(png.width * 3 + 1) * size_t(png.height));
+  uLongf size = uLongf(raw.size());
+  EXPECT_EQ(uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), uLong(idat.size())),
+            Z_OK);
+  for (int y = 0; y < png.height; ++y) {
+    const uint8_t* row = &raw[size_t(y) * size_t(png.width * 3 + 1)];
+    EXPECT_EQ(row[0], 0);
+    png.rgb.insert(png.rgb.end(), row + 1, row + 1 + png.width * 3);
+  }
+  return png;
+}
+
+struct Y4m {
+  std::string header;
+  std::vector<std::string> frames;   // the planes of each
+};
+
+Y4m ReadY4m(const std::string& file) {
+  Y4m video;
+  size_t at = file.find('\n');
+  video.header = file.substr(0, at);
+  const size_t frameBytes = size_t(kVideoWidth * kVideoHeight) * 3 / 2;
+  for (++at; at < file.size(); at += 6 + frameBytes) {
+    EXPECT_EQ(file.substr(at, 6), "FRAME\n");
+    video.frames.push_back(file.substr(at + 6, frameBytes));
+  }
+  return video;
+}
+
+// The samples of a WAV file written by the runner (44-byte header).
+std::string WavData(const std::string& file) { return file.size() < 44 ? "" : file.substr(44); }
+
+uint8_t LumaOfRamp(int i) {
+  const int r = WidenDac(fake::Red(i)), g = WidenDac(fake::Green(i)), b = WidenDac(fake::Blue(i));
+  return uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+}
+
+struct RunResult {
+  int code = -1;
+  std::string console;
+};
+
+RunResult RunFake(const Options& options, const std::function<void()>& program) {
+  RunResult run;
+  run.code = RunHeadless(options, ".", program, [&](std::string_view text) { run.console += text; });
+  return run;
+}
+
+Options ExportingOptions(const fs::path& dir) {
+  Options o;
+  o.headless = true;
+  o.wav = dir / "all.wav";
+  o.video = dir / "show.y4m";
+  o.shots = {{pc::kSecond / 10, dir / "at_0.1.png"}, {0, dir / "at_0.png"}};
+  o.textShots = {{60 * pc::kSecond, dir / "after_end.txt"}};
+  return o;
+}
+
+TEST(HeadlessRun, SameOptionsGiveTheSameBytes) {
+  const fs::path first = FreshDir("same_1"), second = FreshDir("same_2");
+  ASSERT_EQ(RunFake(ExportingOptions(first), [] { fake::Show(20); }).code, 0);
+  ASSERT_EQ(RunFake(ExportingOptions(second), [] { fake::Show(20); }).code, 0);
+  for (const char* name : {"all.wav", "show.y4m", "show.wav", "at_0.1.png", "at_0.png", "after_end.txt"}) {
+    const std::string a = ReadFile(first / name);
+    EXPECT_GT(a.size(), 40u) << name;
+    EXPECT_TRUE(a == ReadFile(second / name)) << name << " differs between two runs";
+  }
+}
+
+TEST(HeadlessRun, VideoFramesAndSoundShareOneClock) {
+  const fs::path dir = FreshDir("clock");
+  Options o = ExportingOptions(dir);
+  o.until = pc::kSecond / 2;
+  const RunResult run = RunFake(o, [] { fake::Show(-1); });
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.console, "") << "the run was stopped before the program wrote anything";
+
+  const Y4m video = ReadY4m(ReadFile(dir / "show.y4m"));
+  EXPECT_EQ(video.header, "YUV4MPEG2 W640 H400 F70:1 Ip A5:6 C420jpeg XYSCSS=420JPEG");
+  ASSERT_EQ(video.frames.size(), 35u) << "half a second at 70 frames a second";
+  // Frame k covers [k/70 s, (k+1)/70 s): what the screen showed then is the
+  // refresh that ended at (k+1)/70 s, the program's colour k + 1.
+  for (const int k : {0, 1, 6, 20, 33}) {
+    EXPECT_EQ(uint8_t(video.frames[size_t(k)][0]), LumaOfRamp(k + 1)) << "frame " << k;
+    EXPECT_EQ(uint8_t(video.frames[size_t(k)][640 * 400 - 1]), LumaOfRamp(k + 1)) << "frame " << k;
+  }
+
+  const std::string videoSound = WavData(ReadFile(dir / "show.wav"));
+  const std::string allSound = WavData(ReadFile(dir / "all.wav"));
+  EXPECT_EQ(int64_t(videoSound.size()), FirstSoundFrame(35) * 4) << "exactly the sound of 35 frames";
+  EXPECT_TRUE(allSound == videoSound) << "the same samples at the same places, up to the stop";
+  EXPECT_NE(allSound.find_first_not_of('\0'), std::string::npos) << "the tone is in the sound";
+}
+
+TEST(HeadlessRun, ShotsShowTheRefreshOnTheScreenAtTheirTime) {
+  const fs::path dir = FreshDir("shots");
+  Options o = ExportingOptions(dir);
+  const RunResult run = RunFake(o, [] { fake::Show(20); });
+  ASSERT_EQ(run.code, 0);
+  EXPECT_EQ(run.console, "done\n");
+
+  const DecodedPng at01 = DecodePng(ReadFile(dir / "at_0.1.png"));
+  EXPECT_EQ(at01.width, 320);
+  EXPECT_EQ(at01.height, 200);
+  EXPECT_EQ(at01.chunks, "IHDR pHYs IDAT IEND ") << "4:3 recorded as the pixels' aspect";
+  // 0.1 s lies in interval 7, whose picture the refresh ending at 8/70 s shows: colour 8.
+  const std::vector<uint8_t> colour8 = {WidenDac(fake::Red(8)), WidenDac(fake::Green(8)),
+                                        WidenDac(fake::Blue(8))};
+  EXPECT_EQ(std::vector<uint8_t>(at01.rgb.begin(), at01.rgb.begin() + 3), colour8);
+  EXPECT_EQ(std::vector<uint8_t>(at01.rgb.end() - 3, at01.rgb.end()), colour8);
+
+  std::vector<std::string> lines;
+  std::istringstream text(ReadFile(dir / "after_end.txt"));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 50u) << "25 rows of characters, then 25 of attributes";
+  EXPECT_EQ(lines[0], "done" + std::string(76, ' ')) << "past the end: the screen as the program left it";
+  EXPECT_EQ(lines[1], std::string(80, ' '));
+  EXPECT_EQ(lines[25].size(), 160u);
+  EXPECT_EQ(lines[25].substr(0, 8), "07070707");
+}
+
+TEST(HeadlessRun, KeyScriptAnswersKeyWaitsAndEndsHopelessOnes) {
+  auto readTwo = [] {
+    rt::Write(std::string(1, rt::ReadKey()));
+    const pc::Time before = pc::Now();
+    rt::Write(std::string(1, rt::ReadKey()));
+    rt::Write(pc::Now() >= pc::kSecond / 20 && before < pc::kSecond / 20 ? " on time" : " early");
+  };
+  Options o;
+  o.headless = true;
+  o.keys = ParseKeyScript("A,@0.05:B").keys;
+  RunResult run = RunFake(o, readTwo);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.console, "ab on time");
+
+  o.keys = ParseKeyScript("A").keys;
+  run = RunFake(o, readTwo);
+  EXPECT_EQ(run.code, pc::kKeyWaitExitCode) << "a key wait the script cannot answer ends the run";
+  EXPECT_EQ(run.console, "a");
+}
+
+TEST(HeadlessRun, AnOutputThatCannotBeWrittenFailsTheRun) {
+  Options o;
+  o.headless = true;
+  o.wav = "/no/such/dir/out.wav";
+  EXPECT_EQ(RunFake(o, [] { fake::Show(1); }).code, 1);
+  o.wav.reset();
+  o.shots = {{0, "/no/such/dir/shot.png"}};
+  EXPECT_EQ(RunFake(o, [] { fake::Show(1); }).code, 1) << "the program ran, but its shot is lost";
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,126 @@
+// The command line: what each option sets, and a clear one-line refusal with
+// exit code 2 for anything wrong.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "host/core/options.h"
+
+namespace host {
+namespace {
+
+ParsedCommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+
+TEST(Options, DefaultsWithoutArguments) {
+  const ParsedCommandLine p = Parse({});
+  ASSERT_FALSE(p.exitCode);
+  const Options& o = p.options;
+  EXPECT_FALSE(o.headless);
+  EXPECT_EQ(o.aspect, Aspect::FourThree);
+  EXPECT_EQ(o.scale, 0);
+  EXPECT_TRUE(o.ems);
+  EXPECT_EQ(o.emsPages, 256);
+  EXPECT_EQ(o.emsVersion, 0x40);
+  EXPECT_FALSE(o.until);
+  EXPECT_FALSE(o.drive);
+}
+
+TEST(Options, EachOptionSetsItsField) {
+  const ParsedCommandLine p =
+      Parse({"--headless", "--scale", "3", "--fullscreen", "--aspect=square", "--mute", "--dpmi",
+             "--keys", "F1,@4.5:ESC", "--keys=2", "--shot", "1.5=a.png", "--shot=70=b.png",
+             "--text-shot", "0=t.txt", "--wav", "out.wav", "--video", "show.mp4", "--until", "12.25",
+             "--no-ems", "--ems-pages", "2048", "--ems-version", "3.2", "--drive", "."});
+  ASSERT_FALSE(p.exitCode) << p.message;
+  const Options& o = p.options;
+  EXPECT_TRUE(o.headless && o.fullscreen && o.mute && o.pretendDpmi && !o.ems);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.aspect, Aspect::Square);
+  ASSERT_EQ(o.keys.size(), 3u) << "--keys adds to the script";
+  EXPECT_EQ(o.keys[1].at, 4'500'000'000);
+  EXPECT_EQ(o.keys[2].key.code, 0x03);
+  ASSERT_EQ(o.shots.size(), 2u);
+  EXPECT_EQ(o.shots[0].at, 1'500'000'000);
+  EXPECT_EQ(o.shots[0].file, "a.png");
+  EXPECT_EQ(o.shots[1].at, 70 * pc::kSecond);
+  ASSERT_EQ(o.textShots.size(), 1u);
+  EXPECT_EQ(o.textShots[0].at, 0);
+  EXPECT_EQ(o.wav, "out.wav");
+  EXPECT_EQ(o.video, "show.mp4");
+  EXPECT_EQ(o.until, 12'250'000'000);
+  EXPECT_EQ(o.emsPages, 2048);
+  EXPECT_EQ(o.emsVersion, 0x32);
+  EXPECT_EQ(o.drive, ".");
+
+  const pc::Config c = MakeConfig(o, pc::Pacing::Headless, "/music");
+  EXPECT_EQ(c.pacing, pc::Pacing::Headless);
+  EXPECT_EQ(c.drive, "/music");
+  EXPECT_TRUE(c.pretendDpmi);
+  EXPECT_FALSE(c.ems);
+  EXPECT_EQ(c.emsPages, 2048);
+  EXPECT_EQ(c.emsVersion, 0x32);
+  EXPECT_EQ(c.stopAt, 12'250'000'000);
+}
+
+TEST(Options, BadCommandLinesExitTwoWithOneLineNamingTheProblem) {
+  const struct {
+    std::vector<std::string_view> args;
+    const char* says;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-h"}, "unexpected argument '-h'"},
+      {{"music.s3m"}, "unexpected argument 'music.s3m'"},
+      {{"--scale"}, "--scale needs a value"},
+      {{"--scale", "0"}, "bad value '0' for --scale"},
+      {{"--scale", "17"}, "bad value '17' for --scale"},
+      {{"--scale", "2x"}, "bad value '2x' for --scale"},
+      {{"--aspect", "16:9"}, "bad value '16:9' for --aspect"},
+      {{"--ems-pages", "-1"}, "bad value '-1' for --ems-pages"},
+      {{"--ems-pages", "2049"}, "bad value '2049' for --ems-pages"},
+      {{"--ems-version", "4"}, "bad value '4' for --ems-version"},
+      {{"--until", "soon"}, "bad value 'soon' for --until"},
+      {{"--shot", "1.png"}, "bad value '1.png' for --shot"},
+      {{"--shot", "x=1.png"}, "bad value 'x=1.png' for --shot"},
+      {{"--text-shot", "3="}, "bad value '3=' for --text-shot"},
+      {{"--video", "show"}, "bad value 'show' for --video"},
+      {{"--wav="}, "bad value '' for --wav"},
+      {{"--drive", "/no/such/dir"}, "bad value '/no/such/dir' for --drive"},
+      {{"--keys", "1,,2"}, "bad key script for --keys: key 2 is empty"},
+      {{"--mute=yes"}, "--mute takes no value"},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine p = ParseCommandLine(c.args);
+    ASSERT_TRUE(p.exitCode) << c.says;
+    EXPECT_EQ(*p.exitCode, 2) << c.says;
+    EXPECT_EQ(p.message.rfind("intro: ", 0), 0u) << p.message;
+    EXPECT_NE(p.message.find(c.says), std::string::npos) << p.message;
+    EXPECT_EQ(p.message.find('\n'), p.message.size() - 1) << "one line: " << p.message;
+  }
+}
+
+TEST(Options, HelpAndVersionExitZero) {
+  const ParsedCommandLine help = Parse({"--mute", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.message.find("--text-shot"), std::string::npos);
+  const ParsedCommandLine version = Parse({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.message.rfind("intro ", 0), 0u);
+  EXPECT_EQ(Parse({"--help", "--bogus"}).exitCode, 2) << "a bad option is not hidden by --help";
+}
+
+TEST(Options, DriveDefaultsToAFolderHoldingTheModuleInAnyCase) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "drive_choice";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "with");
+  std::filesystem::create_directories(dir / "without");
+  std::ofstream(dir / "with" / "KELM_M12.S3M") << "x";
+  std::ofstream(dir / "without" / "other.s3m") << "x";
+  EXPECT_EQ(ChooseDrive(std::nullopt, dir / "with", "/shipped"), dir / "with");
+  EXPECT_EQ(ChooseDrive(std::nullopt, dir / "without", "/shipped"), "/shipped");
+  EXPECT_EQ(ChooseDrive(std::filesystem::path("/given"), dir / "with", "/shipped"), "/given");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace host
