@@ -30,6 +30,21 @@ void ClockTick(Regs&) {
   Out(0x20, 0x20);
 }
 
+// int 1Ah, the BIOS time service: 00h reads the count (CX:DX) and the
+// midnight flag (AL, cleared by the read); 01h sets the count.
+void TimeService(Regs& r) {
+  if (r.ah() == 0x00) {
+    uint32_t ticks = PeekD(kBiosDataSegment, kBiosTickOffset);
+    r.cx = uint16_t(ticks >> 16);
+    r.dx = uint16_t(ticks);
+    r.set_al(PeekB(kBiosDataSegment, kBiosMidnightOffset));
+    PokeB(kBiosDataSegment, kBiosMidnightOffset, 0);
+  } else if (r.ah() == 0x01) {
+    PokeD(kBiosDataSegment, kBiosTickOffset, uint32_t(r.cx) << 16 | r.dx);
+    PokeB(kBiosDataSegment, kBiosMidnightOffset, 0);
+  }
+}
+
 }  // namespace
 
 void InstallBiosClock(const Config& config) {
@@ -39,6 +54,7 @@ void InstallBiosClock(const Config& config) {
   PokeD(kBiosDataSegment, kBiosTickOffset, TicksForTimeOfDay(seconds));
   PokeB(kBiosDataSegment, kBiosMidnightOffset, 0);
   SetVector(0x08, RegisterNative("BIOS clock (int 08h)", ClockTick));
+  SetVector(0x1A, RegisterNative("BIOS time service (int 1Ah)", TimeService));
   // int 1Ch stays at the dummy IRET: the user's hook, doing nothing by default.
 }
 

@@ -129,9 +129,11 @@ void Int(uint8_t number, Regs& r) {
   InterruptPoint();
   bool foreground = InForeground();
   Regs in = r;
+  uint64_t marks = ProgressMarks();
   auto native = HandlerAt(GetVector(number), Entry::Software, number);
   RunHandler(*native, r, softwareDepth, true);
-  if (foreground) ObserveForIdle(RegsSignature(number, in, r));
+  // The same call with the same answer, again and again, is a program polling.
+  if (foreground && ProgressMarks() == marks) ObserveForIdle(RegsSignature(number, in, r));
 }
 
 void CallInterruptHandler(FarPtr handler, Regs& r) {

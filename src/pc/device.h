@@ -27,8 +27,12 @@ void RunDueEvents();
 // until it (real time).
 constexpr int kIdleSpinThreshold = 32;
 void ObserveForIdle(uint64_t signature);
-// The foreground changed something (a port write, a block move): not idle.
+// The program changed something (a port write, a block move): not idle.
+// A service behind a software interrupt that does work (reads a file, moves
+// memory through Ptr) calls it too, so that repeating the same call with the
+// same registers is not taken for a wait.
 void NoteProgress();
+uint64_t ProgressMarks();   // NoteProgress calls so far
 // Bits of a port that change too fast to tell a waiting program from a
 // working one (the display-enable bit of 3DAh) are left out of the rule.
 void SetIdleMask(uint16_t port, uint8_t mask);

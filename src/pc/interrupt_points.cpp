@@ -20,6 +20,7 @@ bool inExitChain = false;                // RunProgram runs the exit procedures
 uint64_t lastObservation = 0;            // the foreground's latest observation
 int sameObservations = 0;                // how many times in a row it was made, no write between
 bool keyPollUnanswerable = false;        // the last key check found none and none will come
+uint64_t progressMarks = 0;              // NoteProgress calls since Boot
 
 void PollHost() {
   Host* host = CurrentHost();
@@ -53,6 +54,7 @@ void ResetInterruptPoints() {
   lastObservation = 0;
   sameObservations = 0;
   keyPollUnanswerable = false;
+  progressMarks = 0;
 }
 
 void InterruptPoint() {
@@ -73,7 +75,12 @@ Time NextWakeTime() {
   return wake;
 }
 
-void NoteProgress() { sameObservations = 0; }
+void NoteProgress() {
+  sameObservations = 0;
+  ++progressMarks;
+}
+
+uint64_t ProgressMarks() { return progressMarks; }
 
 void NoteUnanswerableKeyPoll() { keyPollUnanswerable = true; }
 

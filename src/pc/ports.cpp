@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "pc/cpu.h"
 #include "pc/device.h"
 
 namespace pc {
@@ -70,7 +71,7 @@ uint8_t In(uint16_t port) {
 void Out(uint16_t port, uint8_t value) {
   SpendTime(kPortAccessCost);
   RunDueEvents();
-  if (InForeground()) NoteProgress();
+  if (HardwareInterruptDepth() == 0) NoteProgress();
   int32_t claim = claimOfPort[port];
   if (claim >= 0 && claims[claim].writer) claims[claim].writer(port, value);
   if (tracing) trace.push_back(PortAccess{Now(), port, value, true});
