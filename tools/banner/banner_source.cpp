@@ -2,6 +2,7 @@
 // rows and the colour rows, each row between two | marks.
 #include "banner_source.h"
 
+#include <charconv>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -75,11 +76,16 @@ BannerSource ParseBanner(const std::string& text) {
     } else if (keyword == "colour") {
       std::string letter, hex;
       words >> letter >> hex;
-      if (letter.size() != 1 || letter == " " || hex.empty()) Fail(line, "expected: colour <letter> <hex attribute>");
-      colours[letter[0]] = std::stoi(hex, nullptr, 16) & 0xFF;
+      unsigned attribute = 0;
+      const auto parsed = std::from_chars(hex.data(), hex.data() + hex.size(), attribute, 16);
+      if (letter.size() != 1 || parsed.ec != std::errc() || parsed.ptr != hex.data() + hex.size() ||
+          attribute > 0xFF) {
+        Fail(line, "expected: colour <letter> <attribute, two hex digits>");
+      }
+      colours[letter[0]] = int(attribute);
       source.colours.push_back(colours[letter[0]]);
     } else if (keyword == "first-row") {
-      words >> source.firstRow;
+      if (!(words >> source.firstRow)) Fail(line, "expected: first-row <screen row, 1..25>");
     } else {
       Fail(line, "unknown keyword '" + keyword + "'");
     }
