@@ -19,6 +19,7 @@ class ScriptedHost : public pc::Host {
   explicit ScriptedHost(std::string_view script) : player_(host::ParseKeyScript(script).keys) {}
 
   pc::KeySupply KeyWanted() override {
+    if (onKeyWanted) onKeyWanted();
     std::vector<uint8_t> typed;
     const pc::KeySupply supply = player_.Wanted(false, typed);
     if (!typed.empty()) pc::KeyboardReceive(typed);
@@ -33,6 +34,7 @@ class ScriptedHost : public pc::Host {
 
   std::string console;              // everything the terminal was sent
   std::function<void()> onPoll;     // a test's look at the machine while it runs
+  std::function<void()> onKeyWanted;   // and while the program waits for a key
 
  private:
   host::KeyScriptPlayer player_;

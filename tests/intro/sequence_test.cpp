@@ -21,6 +21,8 @@ struct SequenceRun {
   intro::DosTime timeAtEnd;
   uint8_t maskAtEnd = 0;
   uint8_t modeAtEnd = 0;
+  bool cursorShownAtEnd = false;
+  bool cursorShownAtTheMenu = true;
   std::vector<pc::PortAccess> trace;
   std::vector<intro::DosTime> timesSet;   // by int 21h, 2Dh, in order
 };
@@ -34,6 +36,7 @@ SequenceRun RunIntro(intro_test::ScriptedHost& host, bool pretendDpmi = false) {
     if (pc::VideoMode() == 0x13) player::OrderPosition = 4;
   };
   SequenceRun run;
+  host.onKeyWanted = [&run] { run.cursorShownAtTheMenu = pc::CaptureFrame().CursorVisible(); };
   const pc::FarPtr dos = pc::GetVector(0x21);
   pc::SetVector(0x21, pc::RegisterNative("test time watch", [&run, dos](pc::Regs& r) {
                   if (r.ah() == 0x2D) run.timesSet.push_back({r.ch(), r.cl(), r.dh(), r.dl()});
@@ -46,6 +49,7 @@ SequenceRun RunIntro(intro_test::ScriptedHost& host, bool pretendDpmi = false) {
     run.timeAtEnd = intro::GetDosTime();
     run.maskAtEnd = pc::In(0x21);
     run.modeAtEnd = pc::VideoMode();
+    run.cursorShownAtEnd = pc::CaptureFrame().CursorVisible();
   });
   run.trace = pc::PortTrace();
   pc::TracePorts(false);
@@ -70,6 +74,8 @@ TEST(Sequence, RunsFromTheMenuToTheCreditLine) {
   EXPECT_NE(host.console.find(intro::kCreditLine), std::string::npos);
   EXPECT_EQ(host.console.find("Warning!"), std::string::npos);
   EXPECT_EQ(run.modeAtEnd, 0x03);
+  EXPECT_FALSE(run.cursorShownAtTheMenu);
+  EXPECT_TRUE(run.cursorShownAtEnd);
   EXPECT_EQ(run.maskAtEnd & 0x02, 0);
   // The headless clock starts at 20:00:00; the scenes ran at 00:01:00 and
   // the clock goes on from where it stood before them.
