@@ -34,6 +34,8 @@ void PrepareForScenes() {
   MaskKeyboardIrq();
 }
 
+// Between two scenes the controller's port shows the oldest key pressed
+// during the scene before: ESC there skips the scenes after it.
 void RunScenes() {
   scenes::RunSceneA();
   if (EscapeWasPressed()) return;
