@@ -120,11 +120,14 @@ PlayerError ReadInFileOrder(bool& deferred) {
     }
 
     PlayerError e = kNoError;
+    bool readFile = false;   // the round served an item that lies in the file
     if (patternCursor < instrumentCursor && patternCursor < sampleCursor) {
       e = LoadPattern(int(patternIndex), patternCursor, loadScratch);
+      readFile = patternCursor != 0;
       patternCursor = kEmptyCursor;
     } else if (instrumentCursor < sampleCursor) {
       e = LoadInstrumentHeader(int(instrumentNumber), instrumentCursor);
+      readFile = true;
       instrumentCursor = kEmptyCursor;
       allHeadersRead = instrumentNumber + 1 > ModuleInfo.InstrumentCount;
     } else {
@@ -137,12 +140,17 @@ PlayerError ReadInFileOrder(bool& deferred) {
             firstSample = false;
           }
           e = LoadSampleData(int(sampleIndex + 1), sampleCursor);
+          readFile = true;
         }
       }
       sampleCursor = kEmptyCursor;
     }
     if (e != kNoError) return e;
 
+    // Only after real work: a run of absent patterns or sample-less
+    // instruments would otherwise be a tight loop of key checks, which the
+    // machine takes for a program waiting for a key.
+    if (!readFile) continue;
     if (EscapePressed()) {
       ReportEscape();
       return kLoadCancelled;

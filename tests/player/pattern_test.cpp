@@ -85,6 +85,18 @@ TEST(LoadPattern, UnpacksEveryPatternAndPassesAbsentOnes) {
   }
 }
 
+TEST(LoadPattern, ALongRunOfAbsentPatternsIsNoKeyWait) {
+  s3m_test::Module m;
+  m.patterns.resize(100);
+  for (auto& p : m.patterns) p.absent = true;
+  m.patterns[99].absent = false;
+  m.instruments.assign(99, s3m_test::Instrument{});
+  for (auto& i : m.instruments) i.type = 0;
+  const auto loaded = LoadFile(s3m_test::Build(m));
+  EXPECT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(loaded.exitCode, 0);
+}
+
 TEST(LoadPattern, RowsMissingAtTheEndStayEmpty) {
   s3m_test::Module m;
   m.patterns.resize(2);
