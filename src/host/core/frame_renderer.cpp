@@ -33,9 +33,11 @@ bool CursorLines(const pc::VgaFrame& frame, int& first, int& last) {
 }
 
 void RenderText(const pc::VgaFrame& frame, int cellWidth, Image& image) {
-  image.width = kTextColumns * cellWidth;
+  const size_t width = size_t(kTextColumns * cellWidth);
+  image.width = int(width);
   image.height = kTextRows * kGlyphHeight;
-  image.rgb.resize(size_t(image.width) * size_t(image.height) * 3);
+  image.rgb.resize(width * size_t(image.height) * 3);
+  uint8_t* const pixels = image.rgb.data();
   std::array<Rgb, 16> colours;
   for (int c = 0; c < 16; ++c) colours[size_t(c)] = DacColour(frame, pc::kTextColourDacIndex[size_t(c)]);
   const bool blinkShown = BlinkShown(frame.number);
@@ -61,10 +63,10 @@ void RenderText(const pc::VgaFrame& frame, int cellWidth, Image& image) {
         const bool cursorLine = cursorHere && line >= cursorFirst && line <= cursorLast;
         const Rgb& ink = cursorLine ? colours[attribute & 15] : foreground;
         if (cursorLine) bits = 0xFFFF;
-        uint8_t* out = &image.rgb[(size_t(row * kGlyphHeight + line) * size_t(image.width) +
-                                   size_t(column * cellWidth)) * 3];
+        uint8_t* out =
+            pixels + (size_t(row * kGlyphHeight + line) * width + size_t(column * cellWidth)) * 3;
         for (int dot = 0; dot < cellWidth; ++dot, out += 3) {
-          const Rgb& colour = (bits & (0x8000 >> dot)) ? ink : background;
+          const Rgb colour = (bits & (0x8000 >> dot)) ? ink : background;
           out[0] = colour[0];
           out[1] = colour[1];
           out[2] = colour[2];
@@ -76,19 +78,22 @@ void RenderText(const pc::VgaFrame& frame, int cellWidth, Image& image) {
 
 void RenderGraphics(const pc::VgaFrame& frame, int scale, Image& image) {
   constexpr int kWidth = 320, kHeight = 200;
-  image.width = kWidth * scale;
-  image.height = kHeight * scale;
-  image.rgb.resize(size_t(image.width) * size_t(image.height) * 3);
+  const int width = kWidth * scale, height = kHeight * scale;
+  image.width = width;
+  image.height = height;
+  image.rgb.resize(size_t(width) * size_t(height) * 3);
   std::array<Rgb, 256> colours;
   for (int i = 0; i < 256; ++i) colours[size_t(i)] = DacColour(frame, uint8_t(i));
-  for (int y = 0; y < image.height; ++y) {
+  uint8_t* out = image.rgb.data();
+  for (int y = 0; y < height; ++y) {
     const uint8_t* source = &frame.graphics[size_t(y / scale) * kWidth];
-    uint8_t* out = &image.rgb[size_t(y) * size_t(image.width) * 3];
-    for (int x = 0; x < image.width; ++x, out += 3) {
-      const Rgb& colour = colours[source[x / scale]];
-      out[0] = colour[0];
-      out[1] = colour[1];
-      out[2] = colour[2];
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb colour = colours[source[x]];
+      for (int repeat = 0; repeat < scale; ++repeat, out += 3) {
+        out[0] = colour[0];
+        out[1] = colour[1];
+        out[2] = colour[2];
+      }
     }
   }
 }

@@ -183,7 +183,8 @@ Plays the New-Year intro in a window with sound, or headless for tests and
 video export. Times T are virtual seconds since the machine started (4.5).
 
 Window:
-  --scale N            window size in whole steps of 640x480 (default: fit the display)
+  --scale N            window size in whole steps of 640x480, 720x400 with square
+                       pixels (default: the largest that fits the display)
   --fullscreen         start in borderless fullscreen (F11 or Alt+Enter toggles)
   --aspect 4:3|square  show the picture 4:3 as a monitor does (default), or with square pixels
   --mute               open no audio device
@@ -211,8 +212,8 @@ Output:
                        ffmpeg; FILE.y4m, or no ffmpeg, gives a y4m file and a WAV
   --help, --version    print this or the version and exit
 
-Exit codes: the program's own; 2 for a bad command line or a key wait that the
-key script can never answer.
+Exit codes: the program's own; 1 when an output could not be written; 2 for a
+bad command line, no display, or a key wait the key script can never answer.
 )";
 }
 

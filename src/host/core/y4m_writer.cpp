@@ -22,30 +22,24 @@ std::string Y4mHeader(int width, int height, int framesPerSecond, PixelAspect as
 void AppendY4mFrame(const Image& image, std::vector<uint8_t>& out) {
   static constexpr char kFrame[] = "FRAME\n";
   out.insert(out.end(), kFrame, kFrame + 6);
-  const int w = image.width, h = image.height;
-  const size_t luma = out.size();
-  const size_t chroma = size_t(w / 2) * size_t(h / 2);
-  out.resize(luma + size_t(w) * size_t(h) + 2 * chroma);
+  const size_t w = size_t(image.width), h = size_t(image.height);
+  const size_t start = out.size();
+  out.resize(start + w * h + 2 * (w / 2) * (h / 2));
+  // Plain pointers: stores through a vector's bytes would make the compiler
+  // reload everything after each one.
   const uint8_t* px = image.rgb.data();
-  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-    out[luma + i] = Luma(px[3 * i], px[3 * i + 1], px[3 * i + 2]);
-  }
-  uint8_t* cb = &out[luma + size_t(w) * size_t(h)];
-  uint8_t* cr = cb + chroma;
-  for (int y = 0; y < h / 2; ++y) {
-    for (int x = 0; x < w / 2; ++x) {
-      int r = 0, g = 0, b = 0;
-      for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-          const uint8_t* p = px + (size_t(2 * y + dy) * size_t(w) + size_t(2 * x + dx)) * 3;
-          r += p[0];
-          g += p[1];
-          b += p[2];
-        }
-      }
-      r = (r + 2) / 4;
-      g = (g + 2) / 4;
-      b = (b + 2) / 4;
+  uint8_t* luma = out.data() + start;
+  uint8_t* cb = luma + w * h;
+  uint8_t* cr = cb + (w / 2) * (h / 2);
+  for (size_t i = 0; i < w * h; ++i) luma[i] = Luma(px[3 * i], px[3 * i + 1], px[3 * i + 2]);
+  for (size_t y = 0; y < h / 2; ++y) {
+    const uint8_t* top = px + 2 * y * w * 3;
+    const uint8_t* bottom = top + w * 3;
+    for (size_t x = 0; x < w / 2; ++x) {
+      const size_t at = 6 * x;
+      const int r = (top[at] + top[at + 3] + bottom[at] + bottom[at + 3] + 2) / 4;
+      const int g = (top[at + 1] + top[at + 4] + bottom[at + 1] + bottom[at + 4] + 2) / 4;
+      const int b = (top[at + 2] + top[at + 5] + bottom[at + 2] + bottom[at + 5] + 2) / 4;
       *cb++ = BlueDifference(r, g, b);
       *cr++ = RedDifference(r, g, b);
     }
