@@ -7,13 +7,9 @@
 namespace pc {
 namespace {
 
-constexpr uint16_t kColumnsOffset = 0x004A;
-constexpr uint16_t kCursorPositionOffset = 0x0050;
-constexpr uint16_t kCursorShapeOffset = 0x0060;
-constexpr uint16_t kActivePageOffset = 0x0062;
 constexpr uint8_t kKeepMemory = 0x80;   // AL bit 7 of a mode set
 
-uint16_t CursorOffset(uint8_t page) { return uint16_t(kCursorPositionOffset + 2 * (page & 7)); }
+uint16_t CursorOffset(uint8_t page) { return uint16_t(kBiosCursorPositionOffset + 2 * (page & 7)); }
 
 void SetMode(Regs& r) {
   uint8_t newMode = uint8_t(r.al() & ~kKeepMemory);
@@ -22,8 +18,8 @@ void SetMode(Regs& r) {
 }
 
 void SetCursorShape(Regs& r) {
-  PokeB(kBiosDataSegment, kCursorShapeOffset, r.cl());
-  PokeB(kBiosDataSegment, kCursorShapeOffset + 1, r.ch());
+  PokeB(kBiosDataSegment, kBiosCursorShapeOffset, r.cl());
+  PokeB(kBiosDataSegment, kBiosCursorShapeOffset + 1, r.ch());
 }
 
 void SetCursorPosition(Regs& r) {
@@ -34,14 +30,14 @@ void SetCursorPosition(Regs& r) {
 void GetCursorPosition(Regs& r) {
   r.set_dl(PeekB(kBiosDataSegment, CursorOffset(r.bh())));
   r.set_dh(PeekB(kBiosDataSegment, uint16_t(CursorOffset(r.bh()) + 1)));
-  r.set_cl(PeekB(kBiosDataSegment, kCursorShapeOffset));
-  r.set_ch(PeekB(kBiosDataSegment, kCursorShapeOffset + 1));
+  r.set_cl(PeekB(kBiosDataSegment, kBiosCursorShapeOffset));
+  r.set_ch(PeekB(kBiosDataSegment, kBiosCursorShapeOffset + 1));
 }
 
 void GetMode(Regs& r) {
   r.set_al(VideoMode());
-  r.set_ah(uint8_t(PeekW(kBiosDataSegment, kColumnsOffset)));
-  r.set_bh(PeekB(kBiosDataSegment, kActivePageOffset));
+  r.set_ah(uint8_t(PeekW(kBiosDataSegment, kBiosColumnsOffset)));
+  r.set_bh(PeekB(kBiosDataSegment, kBiosActivePageOffset));
 }
 
 // AH = 10h, the DAC subfunctions: AL = 10h set one (BX, DH red, CH green,

@@ -13,16 +13,6 @@
 namespace pc {
 namespace {
 
-// BIOS data area fields the VGA BIOS keeps.
-constexpr uint16_t kModeOffset = 0x0049;
-constexpr uint16_t kColumnsOffset = 0x004A;
-constexpr uint16_t kPageSizeOffset = 0x004C;
-constexpr uint16_t kCursorPositionOffset = 0x0050;   // 8 pages x (column, row)
-constexpr uint16_t kCursorShapeOffset = 0x0060;      // end line, then start line
-constexpr uint16_t kActivePageOffset = 0x0062;
-constexpr uint16_t kCrtcPortOffset = 0x0063;
-constexpr uint16_t kRowsOffset = 0x0084;             // rows - 1
-constexpr uint16_t kCharHeightOffset = 0x0085;
 
 // Scan-line layout of a refresh (449 lines, 70 Hz): the vertical sync first,
 // then the back porch, 400 lines of picture, the front porch.
@@ -76,10 +66,10 @@ void FillFrame(VgaFrame& frame) {
   std::memcpy(frame.graphics.data(), Ptr(kGraphicsSegment, 0), frame.graphics.size());
   std::memcpy(frame.text.data(), Ptr(kTextSegment, 0), frame.text.size());
   frame.dac = dac.entries;
-  frame.cursorColumn = PeekB(kBiosDataSegment, kCursorPositionOffset);
-  frame.cursorRow = PeekB(kBiosDataSegment, kCursorPositionOffset + 1);
-  frame.cursorEnd = PeekB(kBiosDataSegment, kCursorShapeOffset);
-  frame.cursorStart = PeekB(kBiosDataSegment, kCursorShapeOffset + 1);
+  frame.cursorColumn = PeekB(kBiosDataSegment, kBiosCursorPositionOffset);
+  frame.cursorRow = PeekB(kBiosDataSegment, kBiosCursorPositionOffset + 1);
+  frame.cursorEnd = PeekB(kBiosDataSegment, kBiosCursorShapeOffset);
+  frame.cursorStart = PeekB(kBiosDataSegment, kBiosCursorShapeOffset + 1);
 }
 
 Time RefreshStart(uint64_t k) { return PeriodicTime(0, k, kSecond, kRefreshHz); }
@@ -150,16 +140,16 @@ void SetVideoMode(uint8_t newMode, bool clear) {
   }
   dac.entries = text ? DefaultTextDac() : DefaultGraphicsDac();
   dac.pixelMask = 0xFF;
-  PokeB(kBiosDataSegment, kModeOffset, newMode);
-  PokeW(kBiosDataSegment, kColumnsOffset, text ? 80 : 40);
-  PokeW(kBiosDataSegment, kPageSizeOffset, text ? 0x1000 : 0x2000);
-  for (int page = 0; page < 8; ++page) PokeW(kBiosDataSegment, uint16_t(kCursorPositionOffset + 2 * page), 0);
-  PokeB(kBiosDataSegment, kCursorShapeOffset, 0x07);
-  PokeB(kBiosDataSegment, kCursorShapeOffset + 1, 0x06);
-  PokeB(kBiosDataSegment, kActivePageOffset, 0);
-  PokeW(kBiosDataSegment, kCrtcPortOffset, 0x3D4);
-  PokeB(kBiosDataSegment, kRowsOffset, 24);
-  PokeB(kBiosDataSegment, kCharHeightOffset, text ? 16 : 8);
+  PokeB(kBiosDataSegment, kBiosVideoModeOffset, newMode);
+  PokeW(kBiosDataSegment, kBiosColumnsOffset, text ? 80 : 40);
+  PokeW(kBiosDataSegment, kBiosPageSizeOffset, text ? 0x1000 : 0x2000);
+  for (int page = 0; page < 8; ++page) PokeW(kBiosDataSegment, uint16_t(kBiosCursorPositionOffset + 2 * page), 0);
+  PokeB(kBiosDataSegment, kBiosCursorShapeOffset, 0x07);
+  PokeB(kBiosDataSegment, kBiosCursorShapeOffset + 1, 0x06);
+  PokeB(kBiosDataSegment, kBiosActivePageOffset, 0);
+  PokeW(kBiosDataSegment, kBiosCrtcPortOffset, 0x3D4);
+  PokeB(kBiosDataSegment, kBiosRowsOffset, 24);
+  PokeB(kBiosDataSegment, kBiosCharHeightOffset, text ? 16 : 8);
 }
 
 std::array<uint8_t, 768>& DacEntries() { return dac.entries; }
