@@ -62,7 +62,8 @@ uint32_t ReadBiosTickCount() {
 
 uint32_t TicksForTimeOfDay(int seconds) {
   if (seconds < 0) seconds = 0;
-  uint32_t ticks = uint32_t(uint64_t(seconds) * kPitHz / 65536);
+  // The first tick at or after the time, so that the time reads back as set.
+  uint32_t ticks = uint32_t((uint64_t(seconds) * kPitHz + 65535) / 65536);
   return ticks < kTicksPerDay ? ticks : kTicksPerDay - 1;
 }
 

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "pc/device.h"
 #include "pc/dos_services.h"
 #include "pc/drive.h"
 #include "pc/memory.h"
@@ -125,6 +126,9 @@ void ReadFile(Regs& r) {
   StoreBytes(r.ds, r.dx, bytes.data(), got);
   file->position += int64_t(got);
   r.ax = uint16_t(got);
+  // A run of equal reads (a loader skipping in equal pieces) is work, not a
+  // program polling for something to change.
+  NoteProgress();
   Succeed(r);
 }
 

@@ -79,7 +79,7 @@ TEST(BiosClock, BootTimeOfDaySetsTheTickCount) {
     std::optional<int> timeOfDay;
     uint32_t ticks;
   };
-  for (Case c : {Case{std::nullopt, 1310866}, Case{0, 0}, Case{3600, 65543}, Case{86399, 1573021}}) {
+  for (Case c : {Case{std::nullopt, 1310867}, Case{0, 0}, Case{3600, 65544}, Case{86399, 1573022}}) {
     pc::Config config;
     config.timeOfDay = c.timeOfDay;
     pc::Boot(config);
