@@ -18,7 +18,6 @@ namespace pc {
 namespace {
 
 using Page = std::array<uint8_t, kEmsPageBytes>;
-constexpr uint32_t kNoPage = UINT32_MAX;
 
 struct Mapping {
   uint16_t handle = 0;        // 0: nothing mapped

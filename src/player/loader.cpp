@@ -32,6 +32,7 @@ std::vector<uint16_t> patternPointers;
 
 // Reads count bytes through the skip buffer into host memory.
 bool ReadToHost(uint8_t* to, uint16_t count) {
+  if (count == 0) return true;
   if (!ReadBytes(SkipBuffer(), count)) return false;
   std::memcpy(to, pc::Ptr(SkipBuffer()), count);
   return true;

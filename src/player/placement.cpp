@@ -11,7 +11,6 @@ namespace player {
 namespace {
 
 constexpr uint32_t kPageBytes = 16384;
-constexpr uint16_t kPageParagraphs = kPageBytes / 16;
 
 // The state of one load's placement.
 uint8_t patternPage = 0;          // current pattern page in PatternHandle

@@ -1,0 +1,131 @@
+// Fuzzes LoadModule: each input becomes a file on a fresh machine's drive,
+// is loaded and freed, and the load must leave a module that keeps within its
+// tables and blocks, and give back every DOS block and EMS handle.
+//
+//   fuzz/corpus holds the seeds; run: loader_fuzz -max_total_time=600 CORPUS_DIR fuzz/corpus
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "ems/ems.h"
+#include "pc/cpu.h"
+#include "pc/ems_manager.h"
+#include "pc/machine.h"
+#include "player/control.h"
+#include "player/errors.h"
+#include "player/instrument.h"
+#include "player/loader.h"
+#include "player/module.h"
+#include "player/placement.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietHost : public pc::Host {
+ public:
+  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
+};
+
+void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "loader_fuzz: %s\n", what);
+  std::abort();
+}
+
+uint16_t LargestDosBlock() {
+  pc::Regs r;
+  r.ax = 0x4800;
+  r.bx = 0xFFFF;
+  pc::Int(0x21, r);
+  return r.bx;
+}
+
+bool InDosMemory(uint16_t segment) { return segment > 0 && segment < pc::kConventionalEnd; }
+
+void CheckLoadedModule() {
+  using namespace player;
+  const ModuleInfoRecord& info = ModuleInfo;
+  Require(info.ChannelCount >= 1 && info.ChannelCount <= kMaxChannels, "channel count");
+  Require(info.PatternBytes == info.ChannelCount * kBytesPerChannel, "pattern size");
+  Require(info.OrderCount <= kMaxOrders && info.InstrumentCount <= kMaxInstruments &&
+              info.PatternCount <= kMaxPatterns,
+          "counts within the tables");
+  for (int i = 0; i < info.OrderCount; ++i) {
+    Require(OrderList[i] < kMaxPatterns || OrderList[i] >= kOrderSkip, "order names a pattern of the table");
+  }
+  const int patternPages = pc::EmsHandlePageCount(PatternHandle);
+  for (int p = 0; p < kMaxPatterns; ++p) {
+    const PatternRef ref = PatternTable[p];
+    if (ref == 0) continue;
+    if (PatternInEms(ref)) {
+      Require(PatternEmsPage(ref) < patternPages, "pattern page within its handle");
+      Require(PatternEmsSlot(ref) < PatternsPerPage, "pattern slot within its page");
+    } else {
+      Require(InDosMemory(ref), "pattern block in conventional memory");
+      Require(p < info.PatternCount, "only the file's patterns are placed");
+    }
+  }
+  const int samplePages = pc::EmsHandlePageCount(SampleHandle);
+  for (int n = 1; n <= kMaxInstruments; ++n) {
+    const SampleSegmentWord where = InstrumentSampleSegment(n);
+    if (where == 0) continue;
+    Require(InstrumentType(n) == kSampledInstrument, "only sampled instruments have data");
+    const uint32_t playable = PlayableLength(n);
+    Require(playable <= kMaxPlayableBytes, "playable length within the limit");
+    if (InstrumentLooped(n)) {
+      Require(InstrumentLoopBegin(n) < InstrumentLoopEnd(n) && InstrumentLoopEnd(n) <= InstrumentLength(n),
+              "a loop that can repeat within the sample");
+    }
+    if (SampleInEms(where)) {
+      Require(SampleEmsPage(where) + SamplePages(playable) <= samplePages, "sample pages within their handle");
+    } else {
+      Require(InDosMemory(where), "sample block in conventional memory");
+    }
+  }
+}
+
+const fs::path& DriveDirectory() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("loader_fuzz_" + std::to_string(getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  {
+    std::ofstream out(DriveDirectory() / "FUZZ.S3M", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  }
+  // Plenty of expanded memory, a little, or none, chosen by the input.
+  pc::Config config;
+  config.drive = DriveDirectory();
+  config.ems = size % 3 != 2;
+  config.emsPages = size % 3 == 1 ? 5 : 256;
+  config.emsVersion = size % 2 == 0 ? 0x40 : 0x32;
+  static QuietHost host;
+  pc::Boot(config, &host);
+  const int exitCode = pc::RunProgram([] {
+    ems::EmsStart();
+    player::InitPlayer();
+    const uint16_t freeBefore = LargestDosBlock();
+    const bool loaded = player::LoadModule("FUZZ.S3M");
+    Require(loaded == player::ModuleLoaded, "the result is ModuleLoaded");
+    Require(loaded == (player::LoadError == player::kNoError), "a failure has its code");
+    if (loaded) CheckLoadedModule();
+    player::FreeModule();
+    Require(LargestDosBlock() == freeBefore, "DOS memory given back");
+    Require(pc::EmsOpenHandleCount() == 0, "EMS handles given back");
+    Require(ems::EmsHandleList.IsNull(), "no handle left on record");
+  });
+  Require(exitCode == 0, "the program ends normally");
+  return 0;
+}
