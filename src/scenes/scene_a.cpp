@@ -25,7 +25,6 @@ using rt::Extended;
 using rt::Single;
 
 constexpr int kTrailLength = 8;
-constexpr size_t kProjectedEntries = 115;   // the larger flake's vertices
 constexpr int32_t kTimerRate = 6;           // loads 2255: about 529 ticks a second
 constexpr Extended kTicksPerUnit = 500;
 constexpr uint16_t kEndPosition = 4;        // the order position that ends the scene
@@ -98,19 +97,10 @@ void DrawFrame(std::span<ProjectedVertex> projected, vga::ScreenPage sheet, vga:
   const Single p = state.PrevSceneTime;
   FadeStep(p);
   DriftStep(p);
-  DarkenPage(work);
-
   const Single t = Single(Extended(timer::ReadTickCount() - state.StartTicks) / kTicksPerUnit);
   state.SceneTime = t;
   state.PrevSceneTime = t;
-  Single T = t;
-  DrawTrail(data::LargeFlake, T, 2, 3, projected, work);
-  T = Single(Extended(T) + 5);
-  DrawTrail(data::DenseFlake, T, 3, 2, projected, work);
-  DrawSceneACaptions(t, state.CaptionBrightness, sheet, work);
-
-  vga::BlurPage(work);
-  vga::InterlaceShift(3, work);
+  DrawSceneAPicture(t, projected, sheet, work);
   if (intro::RetraceWait == 1) vga::WaitRetrace();
   vga::CopyPage(work, vga::VgaSegment);
   ++state.Frames;
@@ -143,6 +133,18 @@ void DrawFlakeFaces(const Mesh& mesh, int triangleCount, std::span<const Project
   }
 }
 
+void DrawSceneAPicture(Single t, std::span<ProjectedVertex> projected, vga::ScreenPage sheet,
+                       vga::ScreenPage work) {
+  DarkenPage(work);
+  Single T = t;
+  DrawTrail(data::LargeFlake, T, 2, 3, projected, work);
+  T = Single(Extended(T) + 5);
+  DrawTrail(data::DenseFlake, T, 3, 2, projected, work);
+  DrawSceneACaptions(t, state.CaptionBrightness, sheet, work);
+  vga::BlurPage(work);
+  vga::InterlaceShift(3, work);
+}
+
 void DrawSceneACaptions(Single t, std::array<int16_t, 4>& brightness, vga::ScreenPage sheet,
                         vga::ScreenPage work) {
   struct Caption {
@@ -172,9 +174,9 @@ void RunSceneA() {
   state = SceneAState{};
   view = View{};
   const pc::FarPtr mark = rt::Mark();
-  const pc::FarPtr projectedBlock = rt::GetMem(uint32_t(kProjectedEntries * sizeof(ProjectedVertex)));
+  const pc::FarPtr projectedBlock = rt::GetMem(uint32_t(kSceneAProjectedEntries * sizeof(ProjectedVertex)));
   const std::span<ProjectedVertex> projected(reinterpret_cast<ProjectedVertex*>(pc::Ptr(projectedBlock)),
-                                             kProjectedEntries);
+                                             kSceneAProjectedEntries);
   const vga::ScreenPage sheet = vga::AllocatePage();
 
   SetMode13h();

@@ -28,6 +28,15 @@ struct SceneAState {
 };
 const SceneAState& SceneAProgress();
 
+// Entries of the projected-vertex array: the vertices of the larger flake.
+constexpr size_t kSceneAProjectedEntries = 115;
+
+// The picture of one frame at scene time t, drawn over what the earlier
+// frames left in `work`: darkened, both trails, the captions, then blurred
+// and interlace-shifted.
+void DrawSceneAPicture(rt::Single t, std::span<ProjectedVertex> projected, vga::ScreenPage sheet,
+                       vga::ScreenPage work);
+
 // Every byte c of the page becomes (c >> 1) + (c >> 2), about three quarters.
 void DarkenPage(vga::ScreenPage page);
 
