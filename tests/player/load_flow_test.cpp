@@ -107,17 +107,17 @@ TEST(LoadModule, EscStopsTheLoadAndLeavesNothingAllocated) {
     for (const Case& c : cases) {
       loader_test::Drive drive;
       drive.Put("TEST.S3M", file);
-      uint16_t dosBefore = 0, dosAfter = 0;
+      uint32_t dosBefore = 0, dosAfter = 0;
       int handles = -1;
       bool ok = false;
       int16_t error = 0;
       const auto run = loader_test::RunProgram(drive, machine, [&] {
-        dosBefore = loader_test::LargestDosBlock();
+        dosBefore = loader_test::FreeDosParagraphs();
         pc::KeyboardReceive(c.keys);
         ok = player::LoadModule("TEST.S3M");
         error = player::LoadError;
         player::FreeModule();
-        dosAfter = loader_test::LargestDosBlock();
+        dosAfter = loader_test::FreeDosParagraphs();
         handles = pc::EmsOpenHandleCount();
         EXPECT_FALSE(rt::KeyPressed()) << "every key was taken";
       });
@@ -139,7 +139,7 @@ TEST(LoadModule, LoadingAgainFreesTheModuleFirst) {
   drive.Put("ONE.S3M", s3m_test::Build(TwoOfEach()));
   drive.Put("TWO.S3M", s3m_test::Build(small));
   loader_test::RunProgram(drive, {}, [&] {
-    const uint16_t dosBefore = loader_test::LargestDosBlock();
+    const uint32_t dosBefore = loader_test::FreeDosParagraphs();
     ASSERT_TRUE(player::LoadModule("ONE"));
     const int handlesOfOne = pc::EmsOpenHandleCount();
     ASSERT_TRUE(player::LoadModule("TWO"));
@@ -148,7 +148,7 @@ TEST(LoadModule, LoadingAgainFreesTheModuleFirst) {
     EXPECT_EQ(player::PatternTable[1], 0) << "nothing of the first module is left";
     EXPECT_FALSE(player::LoadModule("NONE"));
     EXPECT_FALSE(player::ModuleLoaded);
-    EXPECT_EQ(loader_test::LargestDosBlock(), dosBefore);
+    EXPECT_EQ(loader_test::FreeDosParagraphs(), dosBefore);
     EXPECT_EQ(pc::EmsOpenHandleCount(), 0);
   });
 }

@@ -59,12 +59,12 @@ Loaded LoadFile(const std::vector<uint8_t>& file, const Machine& machine, const 
   drive.Put("TEST.S3M", file);
   Loaded loaded;
   Run run = RunProgram(drive, machine, [&] {
-    loaded.dosFreeBefore = LargestDosBlock();
+    loaded.dosFreeBefore = FreeDosParagraphs();
     loaded.ok = player::LoadModule(name);
     loaded.error = player::LoadError;
     if (inspect) inspect();
     player::FreeModule();
-    loaded.dosFreeAfter = LargestDosBlock();
+    loaded.dosFreeAfter = FreeDosParagraphs();
     loaded.handlesAfter = pc::EmsOpenHandleCount();
   });
   loaded.exitCode = run.exitCode;
@@ -78,6 +78,27 @@ uint16_t LargestDosBlock() {
   r.bx = 0xFFFF;
   pc::Int(0x21, r);
   return r.bx;
+}
+
+uint32_t FreeDosParagraphs() {
+  std::vector<uint16_t> taken;
+  uint32_t total = 0;
+  for (uint16_t largest = LargestDosBlock(); largest > 0; largest = LargestDosBlock()) {
+    pc::Regs r;
+    r.ax = 0x4800;
+    r.bx = largest;
+    pc::Int(0x21, r);
+    if (r.carry()) break;
+    taken.push_back(r.ax);
+    total += largest;
+  }
+  for (uint16_t segment : taken) {
+    pc::Regs r;
+    r.ax = 0x4900;
+    r.es = segment;
+    pc::Int(0x21, r);
+  }
+  return total;
 }
 
 namespace {

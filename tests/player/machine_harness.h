@@ -69,8 +69,8 @@ struct Loaded {
   int16_t error = 0;                        // LoadError
   int exitCode = -1;
   std::string console;
-  uint16_t dosFreeBefore = 0;               // largest DOS block before the load
-  uint16_t dosFreeAfter = 0;                // ... and after FreeModule
+  uint32_t dosFreeBefore = 0;               // free DOS paragraphs before the load
+  uint32_t dosFreeAfter = 0;                // ... and after FreeModule
   int handlesAfter = -1;                    // EMS handles open after FreeModule
   bool Clean() const { return dosFreeAfter == dosFreeBefore && handlesAfter == 0; }
 };
@@ -81,7 +81,8 @@ Loaded LoadFile(const std::vector<uint8_t>& file, const Machine& machine = {},
                 const std::function<void()>& inspect = {}, const std::string& name = "TEST.S3M");
 
 // Inside the program:
-uint16_t LargestDosBlock();                 // paragraphs DOS could give now
+uint16_t LargestDosBlock();                 // paragraphs DOS could give now in one block
+uint32_t FreeDosParagraphs();               // paragraphs DOS could give now in all
 std::vector<uint8_t> PatternCells(int index);   // the unpacked pattern, wherever it lies
 std::vector<uint8_t> SampleBytes(int instrument, uint32_t count);   // from the start of its place
 
