@@ -144,21 +144,49 @@ class EventLoop {
   bool redraw_ = false;
 };
 
+// A video driver that shows something. SDL falls back to drivers that draw
+// nowhere when there is no display; those only count when asked for by name
+// (SDL_VIDEODRIVER).
+bool StartVideo(std::string& error) {
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = SDL_GetError();
+    return false;
+  }
+  error = "no video driver found one";
+  const bool waylandPossible = SDL_getenv("XDG_RUNTIME_DIR") != nullptr;   // else it only complains
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !waylandPossible) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = SDL_GetError();
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunInWindow(const Options& options, const std::filesystem::path& drive,
                 const std::function<void()>& program) {
   // Ctrl+C and SIGTERM end the program through its exit chain, not SDL's way.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "intro: cannot open a window (%s); run with --headless to play without one\n",
-                 SDL_GetError());
+  std::string error;
+  if (!StartVideo(error)) {
+    std::fprintf(stderr, "intro: no display to open a window on (%s); run with --headless to play without one\n",
+                 error.c_str());
+    SDL_Quit();
     return 2;
   }
   int code = 0;
   {
     Window window;
-    std::string error;
     if (!window.Open(options, error)) {
       std::fprintf(stderr, "intro: cannot open a window (%s); run with --headless to play without one\n",
                    error.c_str());
