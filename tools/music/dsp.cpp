@@ -36,6 +36,23 @@ double Exp(double x) {
   return std::ldexp(sum, static_cast<int>(k));
 }
 
+double Log(double x) {
+  // x = m · 2^e with 0.5 <= m < 1 (exact), then the atanh series on m·√2 near 1.
+  int e = 0;
+  const double m = std::frexp(x, &e) * 1.41421356237309504880;
+  const double z = (m - 1.0) / (m + 1.0);
+  const double z2 = z * z;
+  double term = z, sum = 0;
+  for (int n = 1; n <= 41; n += 2) {
+    sum += term / n;
+    term *= z2;
+  }
+  constexpr double kLn2 = 0.69314718055994530942;
+  return 2.0 * sum + (e - 0.5) * kLn2;
+}
+
+double Power(double base, double exponent) { return Exp(exponent * Log(base)); }
+
 double Ratio(double semitones) {
   constexpr double kLn2 = 0.69314718055994530942;
   return Exp(semitones / 12.0 * kLn2);

@@ -10,6 +10,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 double Sine(double turns);      // sin(2π · turns)
 double Exp(double x);           // e^x
+double Log(double x);           // natural logarithm, x > 0
+double Power(double base, double exponent);  // base > 0
 double Ratio(double semitones); // 2^(semitones / 12)
 
 // A fixed-seed generator for noise (xorshift32).

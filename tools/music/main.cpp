@@ -1,6 +1,7 @@
 // kelm-music: writes the show's music module, checks a file against it, or
 // prints when a module's order positions are reached.
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,8 +83,14 @@ int PrintTimeline(const std::string& path) {
 int main(int argc, char** argv) {
   if (argc != 3) return Usage();
   const std::string command = argv[1];
-  if (command == "write") return Write(argv[2]);
-  if (command == "check") return Check(argv[2]);
-  if (command == "timeline") return PrintTimeline(argv[2]);
+  try {
+    if (command == "write") return Write(argv[2]);
+    if (command == "check") return Check(argv[2]);
+    if (command == "timeline") return PrintTimeline(argv[2]);
+  } catch (const std::exception& problem) {
+    // A mistake in the arrangement or an instrument that breaks the file's limits.
+    std::fprintf(stderr, "kelm-music: %s\n", problem.what());
+    return 1;
+  }
   return Usage();
 }

@@ -1,37 +1,43 @@
-// Assembles the module.
+// Assembles the module: header values, channels, instruments, and the
+// sections' patterns in order.
 #include "song.h"
 
-#include "dsp.h"
+#include "arrangement.h"
+#include "instruments.h"
 
 namespace music {
+namespace {
+
+void AddSection(Module& module, Section section) {
+  FinishSection(section, kChannelCount);
+  for (Pattern& pattern : section.patterns) {
+    module.orders.push_back(static_cast<uint8_t>(module.patterns.size()));
+    module.patterns.push_back(pattern);
+  }
+}
+
+}  // namespace
 
 Module ComposeModule() {
   Module module;
   module.title = "Under the New-Year Tree";
+  module.sampleFormat = 2;
+  module.globalVolume = 64;
   module.initialSpeed = 6;
-  module.initialTempo = 125;
+  module.initialTempo = 93;
+  module.masterVolume = 0x80 | 48;
   module.channelSettings.fill(kChannelUnused);
-  module.channelSettings[0] = 0;
-  module.channelSettings[1] = 8;
   module.panning.fill(7);
-  module.panning[0] = 0;
-  module.panning[1] = 15;
-
-  Instrument tone;
-  tone.name = "sine";
-  tone.fileName = "sine.smp";
-  tone.data = ToSamples(PeriodicSignal(64, {{1, 1.0, 0.0}}, 1024));
-  tone.looped = true;
-  tone.loopStart = 0;
-  tone.loopEnd = 1024;
-  tone.c2Speed = 64 * 262;
-  module.instruments.push_back(tone);
-
-  Pattern pattern;
-  pattern.rows[0][0] = Cell{0x40, 1, 48, 0, 0};
-  pattern.rows[32][1] = Cell{0x47, 1, 48, 0, 0};
-  module.patterns.push_back(pattern);
-  module.orders = {0};
+  int left = 0, right = 8;
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    const size_t c = static_cast<size_t>(channel);
+    module.channelSettings[c] = static_cast<uint8_t>(SoundsLeft(channel) ? left++ : right++);
+    module.panning[c] = SoundsLeft(channel) ? 0 : 15;
+  }
+  module.instruments = MakeInstruments();
+  AddSection(module, ComposeSnowfall());
+  AddSection(module, ComposeSleighRide());
+  AddSection(module, ComposeTree());
   return module;
 }
 
