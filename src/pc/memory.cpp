@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/cpu.h"
 #include "pc/device.h"
 #include "pc/machine.h"
 
@@ -24,11 +25,21 @@ void CheckRange(uint32_t address, uint32_t count) {
   }
 }
 
-// Writes into display memory cross the slow bus: charge them in headless pacing.
+// Writes into display memory cross the slow bus: charge them in headless
+// pacing. A long string move is interruptible on the real processor, so the
+// program's own moves spend their time through interrupt points: the timer
+// interrupts that fall within it are delivered one by one instead of
+// collapsing into one pending request.
 void ChargeDisplayWrites(uint32_t address, uint32_t count) {
   uint32_t first = address > kDisplayFirst ? address : kDisplayFirst;
   uint32_t end = address + count < kDisplayEnd ? address + count : kDisplayEnd;
-  if (first < end) SpendTime(Time(end - first) * kDisplayByteCost);
+  if (first >= end || CurrentPacing() != Pacing::Headless) return;
+  const Time cost = Time(end - first) * kDisplayByteCost;
+  if (HardwareInterruptDepth() == 0) {
+    Delay(cost);
+  } else {
+    SpendTime(cost);
+  }
 }
 
 }  // namespace
@@ -81,16 +92,16 @@ void MoveBytes(FarPtr destination, FarPtr source, uint32_t count) {
   } else {
     std::memmove(d, s, count);
   }
-  ChargeDisplayWrites(to, count);
   NoteProgress();
+  ChargeDisplayWrites(to, count);
 }
 
 void FillBytes(FarPtr destination, uint8_t value, uint32_t count) {
   uint32_t to = destination.Linear();
   CheckRange(to, count);
   std::memset(memory.data() + to, value, count);
-  ChargeDisplayWrites(to, count);
   NoteProgress();
+  ChargeDisplayWrites(to, count);
 }
 
 }  // namespace pc

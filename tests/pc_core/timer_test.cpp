@@ -124,3 +124,23 @@ TEST(BiosClock, AWaitForTheNextTickEndsAtThatTick) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame copied to the screen takes bus time; the fast timer's interrupts
+// that fall within it must each be counted, not merged into one request.
+TEST(Timer, DisplayCopiesLetEveryTickThrough) {
+  pc::Boot(pc::Config{});
+  ProgramCounter0(2255);
+  uint32_t before = pc::ReadBiosTickCount();
+  pc::Time start = pc::Now();
+  for (int frame = 0; frame < 100; ++frame) {
+    pc::FillBytes(pc::Far(pc::kGraphicsSegment, 0), uint8_t(frame), 64000);
+  }
+  double seconds = double(pc::Now() - start) / pc::kSecond;
+  uint32_t ticks = pc::ReadBiosTickCount() - before;
+  EXPECT_GT(seconds, 0.9);   // 100 x 64000 bytes of bus time
+  EXPECT_NEAR(ticks, seconds * 1193180.0 / 2255, 2.0);
+}
+
+}  // namespace
