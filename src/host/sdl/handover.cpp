@@ -14,12 +14,16 @@ std::vector<uint8_t> Handover::TakeKeys() {
   const std::lock_guard lock(mutex_);
   std::vector<uint8_t> keys;
   keys.swap(keys_);
+  pending_.store(quit_, std::memory_order_release);
   return keys;
 }
 
-bool Handover::QuitWanted() {
+bool Handover::TakeQuit() {
   const std::lock_guard lock(mutex_);
-  return quit_;
+  const bool quit = quit_;
+  quit_ = false;
+  pending_.store(!keys_.empty(), std::memory_order_release);
+  return quit;
 }
 
 void Handover::WaitForInput(int64_t nanoseconds) {
@@ -46,6 +50,7 @@ void Handover::SendKeys(const std::vector<uint8_t>& codes) {
   {
     const std::lock_guard lock(mutex_);
     keys_.insert(keys_.end(), codes.begin(), codes.end());
+    pending_.store(true, std::memory_order_release);
   }
   inputArrived_.notify_all();
 }
@@ -54,6 +59,7 @@ void Handover::RequestQuit() {
   {
     const std::lock_guard lock(mutex_);
     quit_ = true;
+    pending_.store(true, std::memory_order_release);
   }
   inputArrived_.notify_all();
 }

@@ -2,6 +2,7 @@
 // newest finished VGA frame one way, typed scan codes and the wish to quit
 // the other. Everything behind one mutex.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -19,9 +20,12 @@ class Handover {
   // Machine side.
   void PublishFrame(const pc::VgaFrame& frame);
   std::vector<uint8_t> TakeKeys();
-  bool QuitWanted();
+  // True once after the window asked to quit.
+  bool TakeQuit();
   // Sleeps until `nanoseconds` have passed or keys or a quit arrive.
   void WaitForInput(int64_t nanoseconds);
+  // Keys or a quit wait to be taken (without the lock, for spinning).
+  bool InputPending() const { return pending_.load(std::memory_order_acquire); }
   void MachineDone();
 
   // Window side. CopyNewFrame copies the newest frame into `into` when it is
@@ -39,6 +43,7 @@ class Handover {
   std::vector<uint8_t> keys_;
   bool quit_ = false;
   bool done_ = false;
+  std::atomic<bool> pending_{false};
 };
 
 }  // namespace host

@@ -1,6 +1,9 @@
 #include "host/sdl/window_runner.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <cstdio>
 #include <set>
@@ -17,6 +20,8 @@
 
 namespace host {
 namespace {
+
+constexpr pc::Time kSpinMargin = 300 * pc::kMicrosecond;
 
 // SDL's scan codes are USB HID usages, which the mapping is keyed by.
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_ESCAPE == 41 &&
@@ -42,12 +47,16 @@ class WindowHost : public MachineHost {
     MachineHost::PollInput();
     const std::vector<uint8_t> keys = handover_.TakeKeys();
     if (!keys.empty()) pc::KeyboardReceive(keys);
-    if (!quitSent_ && handover_.QuitWanted()) {
-      quitSent_ = true;
-      pc::RequestQuit(0);
-    }
+    if (handover_.TakeQuit()) pc::RequestQuit(0);
   }
-  void Idle(pc::Time until) override { handover_.WaitForInput(until - pc::Now()); }
+  // The program waits for something (often the start of a retrace, whose
+  // bit in port 3DAh lasts only 64 us): sleep until just before it, then
+  // spin the last stretch, since a sleeping thread wakes late.
+  void Idle(pc::Time until) override {
+    const pc::Time sleep = until - pc::Now() - kSpinMargin;
+    if (sleep > 0) handover_.WaitForInput(sleep);
+    while (pc::Now() < until && !handover_.InputPending()) std::this_thread::yield();
+  }
 
  protected:
   bool PersonAtKeyboard() const override { return true; }
@@ -55,7 +64,6 @@ class WindowHost : public MachineHost {
  private:
   Handover& handover_;
   AudioOutput* audio_;
-  bool quitSent_ = false;
 };
 
 // Keys of the host's own (fullscreen) are not the machine's.
@@ -200,6 +208,10 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
     Handover handover;
     WindowHost machineHost(options, handover, audio.IsOpen() ? &audio : nullptr);
     std::thread machine([&] {
+#ifdef __linux__
+      // Timed waits on this thread end within a microsecond or so, not 50.
+      prctl(PR_SET_TIMERSLACK, 1000UL);
+#endif
       code = RunOnMachine(MakeConfig(options, pc::Pacing::RealTime, drive), machineHost, program);
       handover.MachineDone();
       SDL_Event wake{};
