@@ -8,8 +8,6 @@
 namespace host {
 namespace {
 
-using Rgb = std::array<uint8_t, 3>;
-
 Rgb DacColour(const pc::VgaFrame& frame, uint8_t index) {
   const uint8_t* entry = &frame.dac[size_t(index) * 3];
   return {WidenDac(entry[0] & 63), WidenDac(entry[1] & 63), WidenDac(entry[2] & 63)};
@@ -82,8 +80,7 @@ void RenderGraphics(const pc::VgaFrame& frame, int scale, Image& image) {
   image.width = width;
   image.height = height;
   image.rgb.resize(size_t(width) * size_t(height) * 3);
-  std::array<Rgb, 256> colours;
-  for (int i = 0; i < 256; ++i) colours[size_t(i)] = DacColour(frame, uint8_t(i));
+  const std::array<Rgb, 256> colours = DacColours(frame);
   uint8_t* out = image.rgb.data();
   for (int y = 0; y < height; ++y) {
     const uint8_t* source = &frame.graphics[size_t(y / scale) * kWidth];
@@ -99,6 +96,12 @@ void RenderGraphics(const pc::VgaFrame& frame, int scale, Image& image) {
 }
 
 }  // namespace
+
+std::array<Rgb, 256> DacColours(const pc::VgaFrame& frame) {
+  std::array<Rgb, 256> colours;
+  for (int i = 0; i < 256; ++i) colours[size_t(i)] = DacColour(frame, uint8_t(i));
+  return colours;
+}
 
 void RenderFrame(const pc::VgaFrame& frame, int cellWidth, Image& image) {
   if (frame.mode == 0x13) {

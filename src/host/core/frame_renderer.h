@@ -3,12 +3,15 @@
 // controller's palette and the DAC, blinking and the cursor on the VGA's own
 // refresh count; mode 13h through the DAC.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "pc/vga.h"
 
 namespace host {
+
+using Rgb = std::array<uint8_t, 3>;
 
 // Rows top down, 3 bytes (red, green, blue) a pixel.
 struct Image {
@@ -26,6 +29,8 @@ constexpr int kNarrowCell = 8;
 
 // The VGA's 6-bit DAC components at full 8-bit range: 63 becomes 255.
 constexpr uint8_t WidenDac(uint8_t six) { return uint8_t((six << 2) | (six >> 4)); }
+// All 256 DAC entries so widened.
+std::array<Rgb, 256> DacColours(const pc::VgaFrame& frame);
 
 // The hardware blinks the cursor with a period of 16 refreshes and blinking
 // characters with a period of 32, each shown for the first half.

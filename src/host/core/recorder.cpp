@@ -66,10 +66,7 @@ void Recorder::OnSound(const int16_t* interleaved, int frames) {
 
 void Recorder::Resolve(int64_t interval, const pc::VgaFrame& picture) {
   TakeShots(interval, picture, std::nullopt);
-  if (video_) {
-    RenderFixedSize(picture, image_);
-    video_->AddFrame(image_);
-  }
+  if (video_) video_->AddFrame(picture);
 }
 
 void Recorder::TakeShots(int64_t interval, const pc::VgaFrame& picture, std::optional<pc::Time> runEnd) {

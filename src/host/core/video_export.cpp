@@ -71,10 +71,16 @@ bool VideoExport::Fail(const std::string& message) {
   return false;
 }
 
-void VideoExport::AddFrame(const Image& picture) {
+void VideoExport::AddFrame(const pc::VgaFrame& picture) {
   if (!video_) return;
   buffer_.clear();
-  AppendY4mFrame(picture, buffer_);
+  if (picture.mode == 0x13) {
+    AppendY4mFrameDoubled(picture.graphics.data(), kVideoWidth / 2, kVideoHeight / 2, DacColours(picture),
+                          buffer_);
+  } else {
+    RenderFixedSize(picture, image_);
+    AppendY4mFrame(image_, buffer_);
+  }
   if (std::fwrite(buffer_.data(), 1, buffer_.size(), video_) != buffer_.size()) {
     Fail(raw_ ? CannotWrite(file_) : "ffmpeg stopped taking the video for " + file_.string());
   }

@@ -11,6 +11,7 @@
 #include "host/core/png_writer.h"
 #include "host/core/subprocess.h"
 #include "host/core/wav_writer.h"
+#include "pc/vga.h"
 
 namespace host {
 
@@ -27,8 +28,8 @@ class VideoExport {
   // `note` tells where the output goes when that is not `file` itself.
   bool Start(const std::filesystem::path& file, PixelAspect aspect, std::string& note,
              std::string& error);
-  // Frames come in order, 0, 1, 2...
-  void AddFrame(const Image& picture);
+  // Frames come in order, 0, 1, 2...: the picture at 640 x 400.
+  void AddFrame(const pc::VgaFrame& picture);
   void AddSound(const int16_t* interleaved, int frames);
   // Writes the sound of the frames added (silence where the machine made
   // none), and finishes the file.
@@ -48,6 +49,7 @@ class VideoExport {
   std::vector<int16_t> pendingSound_;   // made but not yet covered by a frame
   int64_t frames_ = 0;                  // video frames written
   std::vector<uint8_t> buffer_;
+  Image image_;                         // the picture of a text-mode frame
   std::string error_;
 };
 

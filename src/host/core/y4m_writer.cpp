@@ -46,4 +46,33 @@ void AppendY4mFrame(const Image& image, std::vector<uint8_t>& out) {
   }
 }
 
+void AppendY4mFrameDoubled(const uint8_t* indices, int width, int height,
+                           const std::array<std::array<uint8_t, 3>, 256>& palette, std::vector<uint8_t>& out) {
+  static constexpr char kFrame[] = "FRAME\n";
+  out.insert(out.end(), kFrame, kFrame + 6);
+  std::array<uint8_t, 256> y{}, u{}, v{};
+  for (size_t i = 0; i < 256; ++i) {
+    const int r = palette[i][0], g = palette[i][1], b = palette[i][2];
+    y[i] = Luma(r, g, b);
+    u[i] = BlueDifference(r, g, b);
+    v[i] = RedDifference(r, g, b);
+  }
+  const size_t w = size_t(width), h = size_t(height);
+  const size_t start = out.size();
+  out.resize(start + 4 * w * h + 2 * w * h);
+  uint8_t* luma = out.data() + start;
+  uint8_t* cb = luma + 4 * w * h;
+  uint8_t* cr = cb + w * h;
+  for (size_t row = 0; row < h; ++row) {
+    uint8_t* top = luma + 2 * row * 2 * w;
+    uint8_t* bottom = top + 2 * w;
+    for (size_t x = 0; x < w; ++x) {
+      const uint8_t index = indices[row * w + x];
+      top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = y[index];
+      *cb++ = u[index];
+      *cr++ = v[index];
+    }
+  }
+}
+
 }  // namespace host
