@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "fake_program.h"
 #include "host/core/frame_renderer.h"
 #include "host/core/machine_host.h"
+#include "host/core/subprocess.h"
 #include "host/core/video_export.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
@@ -204,6 +206,40 @@ TEST(HeadlessRun, KeyScriptAnswersKeyWaitsAndEndsHopelessOnes) {
   run = RunFake(o, readTwo);
   EXPECT_EQ(run.code, pc::kKeyWaitExitCode) << "a key wait the script cannot answer ends the run";
   EXPECT_EQ(run.console, "a");
+}
+
+rt::ExitProcedure g_savedExit = nullptr;
+void SayUndone() {
+  rt::ExitProc = g_savedExit;
+  rt::Write("undone");
+}
+
+TEST(HeadlessRun, CtrlCEndsTheProgramThroughItsExitChain) {
+  Options o;
+  o.headless = true;
+  const RunResult run = RunFake(o, [] {
+    g_savedExit = rt::ExitProc;
+    rt::ExitProc = SayUndone;
+    std::raise(SIGINT);
+    fake::Show(-1);
+  });
+  EXPECT_EQ(run.code, 128 + SIGINT);
+  EXPECT_EQ(run.console, "undone");
+}
+
+TEST(HeadlessRun, VideoThroughFfmpegWhenItIsInstalled) {
+  if (!FindOnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const fs::path dir = FreshDir("ffmpeg");
+  Options o;
+  o.headless = true;
+  o.video = dir / "show.mp4";
+  ASSERT_EQ(RunFake(o, [] { fake::Show(10); }).code, 0);
+  const std::string video = ReadFile(dir / "show.mp4");
+  ASSERT_GT(video.size(), 1000u);
+  EXPECT_EQ(video.substr(4, 4), "ftyp");
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u) << "the parts are gone once the sound joined the picture";
 }
 
 TEST(HeadlessRun, AnOutputThatCannotBeWrittenFailsTheRun) {
