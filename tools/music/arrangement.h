@@ -5,8 +5,8 @@
 
 namespace music {
 
-// Channels; even ones sound left, odd ones right, except the drums and the
-// second bass, which stand where they balance the others.
+// Channels, each heard on one side only; what should stand in the middle
+// (the bass, the kick) is doubled on both.
 enum Channel : int {
   kLead = 0,        // L: the tune
   kDescant = 1,     // R: counter-melody, doubling, sparkle
@@ -15,9 +15,9 @@ enum Channel : int {
   kChordHigh = 4,   // L
   kBassRight = 5,   // R: the bass, doubled so that it sits in the middle
   kBassLeft = 6,    // L
-  kKickDrum = 7,    // L
-  kSnareDrum = 8,   // R
-  kCymbals = 9,     // L: hats, wind
+  kKickLeft = 7,    // L: the kick, doubled
+  kKickRight = 8,   // R
+  kKit = 9,         // L: hats and snare, wind
   kJingles = 10,    // R: sleigh bells, chimes
   kColour = 11,     // R: crash, wind, chimes
   kChannelCount = 12,
@@ -25,7 +25,7 @@ enum Channel : int {
 
 constexpr bool SoundsLeft(int channel) {
   return channel == kLead || channel == kChordLow || channel == kChordHigh || channel == kBassLeft ||
-         channel == kKickDrum || channel == kCymbals;
+         channel == kKickLeft || channel == kKit;
 }
 
 // Orders 0-3: the snowfall, quiet, in 3/4.

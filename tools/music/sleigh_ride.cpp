@@ -33,23 +33,23 @@ const std::array<const Chord*, 44> kHarmony = {
     &kG, &kG, &kD7, &kG,                                                           // chorus on chimes
     &kC, &kG, &kD7, &kG};                                                          // tag
 
-// Kick on one and three, snare on two and four, hats in eighths cut short
-// (note cut) but for the last, sleigh bells on the beats or in eighths.
+// Kick on one and three, snare on two and four, hats in the other eighths cut
+// short (note cut) but for the last, sleigh bells on the beats or in eighths.
 // A bar that ends in a fill leaves its second half to the fill.
 void Groove(Section& s, int bar, bool busy, bool fill) {
   const int row = bar * kBar;
-  Play(s, {{kKickDrum}, kKick, 56}, row, fill ? "C4/8" : busy ? "C4/8 C4/6 C4/2@34" : "C4/8 C4/8");
-  Play(s, {{kSnareDrum}, kSnare, busy ? 40 : 34}, row + 4, fill ? "C4/4" : "C4/8 C4/4");
-  Play(s, {{kCymbals}, kHat, 22}, row,
-       "C4/2:SC2 C4/2@14:SC2 C4/2:SC2 C4/2@14:SC2 C4/2:SC2 C4/2@14:SC2 C4/2:SC2 C4/2@16");
+  PlayOnEach(s, {{kKickLeft, kKickRight}, kKick, 44}, row, fill ? "C4/8" : busy ? "C4/8 C4/6 C4/2@26" : "C4/8 C4/8");
+  Play(s, {{kKit}, kSnare, busy ? 42 : 36}, row + 4, fill ? "C4/4" : "C4/8 C4/4");
+  Play(s, {{kKit}, kHat, 22}, row,
+       fill ? "C4/2:SC2 C4/2@14:SC2 r/2 C4/2@14:SC2" : "C4/2:SC2 C4/2@14:SC2 r/2 C4/2@14:SC2 C4/2:SC2 C4/2@14:SC2 r/2 C4/2@16");
   Play(s, {{kJingles}, kSleighBells, busy ? 30 : 26}, row,
        busy ? "C4/2 C4/2@18 C4/2 C4/2@18 C4/2 C4/2@18 C4/2 C4/2:SD1@20" : "C4/4 C4/4 C4/4 C4/4@20");
 }
 
 // A snare roll over the second half of a bar, louder at every stroke (retrigger).
 void Fill(Section& s, int bar) {
-  Play(s, {{kSnareDrum}, kSnare, 16}, bar * kBar + 8, "C4/8:QA2~QA2");
-  Play(s, {{kKickDrum}, kKick, 40}, bar * kBar + 8, "G4/2 E4/2 C4/4");
+  Play(s, {{kKit}, kSnare, 16}, bar * kBar + 8, "C4/8:QA2~QA2");
+  PlayOnEach(s, {{kKickLeft, kKickRight}, kKick, 34}, bar * kBar + 8, "G4/2 E4/2 C4/4");
 }
 
 // Bass on one and three, root and fifth; the chorus walks in quarters.
@@ -103,13 +103,15 @@ Section ComposeSleighRide() {
 
   // The tune on the horn; in the chorus the flute doubles it an octave up.
   const Part horn{{kLead}, kHorn, 46, 0, "D06"};
-  Play(s, {{kLead}, kBell, 36}, 0, "B5/4 B5/4 B5/8 B5/4 B5/4 B5/8");
+  Play(s, {{kDescant}, kBell, 36}, 0, "B5/4 B5/4 B5/8 B5/4 B5/4 B5/8");
   Play(s, horn, 2 * kBar, "D5/4 D5/4 C5/4 A4/4 G4/8~H51 r/8");
-  Play(s, horn, 4 * kBar,
-       "D4/4 B4/4 A4/4 G4/4 D4/12~H51 D4/2 D4/2 D4/4 B4/4 A4/4 G4/4 E4/16~H51 "
+  const std::string verse =
+      "D4/4 B4/4 A4/4 G4/4 D4/12~H51 D4/2 D4/2 D4/4 B4/4 A4/4 G4/4 E4/16~H51 "
        "E4/4 C5/4 B4/4 A4/4 F#4/16~H51 D5/4 D5/4 C5/4 A4/4 B4/16~H51 "
        "D4/4 B4/4 A4/4 G4/4 D4/16~H51 D4/4 B4/4 A4/4 G4/4 E4/12~H51 E4/4 "
-       "E4/4 C5/4 B4/4 A4/4 D5/4 D5/4 D5/4 D5/4 E5/4 D5/4 C5/4 A4/4 G4/8~H51 r/8");
+       "E4/4 C5/4 B4/4 A4/4 D5/4 D5/4 D5/4 D5/4 E5/4 D5/4 C5/4 A4/4 G4/8~H51 r/8";
+  Play(s, horn, 4 * kBar, verse);
+  Play(s, {{kDescant}, kHorn, 28, 0, "D06"}, 4 * kBar, verse);  // a softer second horn on the right
   const std::string chorus =
       "B4/4 B4/4 B4/8~H51 B4/4 B4/4 B4/8~H51 B4/4 D5/4 G4/6 A4/2 B4/16~H51 "
       "C5/4 C5/4 C5/6 C5/2 C5/4 B4/4 B4/4 B4/2 B4/2 B4/4 A4/4 A4/4 B4/4 A4/8& D5=/8:G04~H51 "
@@ -119,7 +121,7 @@ Section ComposeSleighRide() {
   Play(s, {{kDescant}, kFlute, 28, 12, "D06"}, 20 * kBar, chorus);
 
   // Little answers of the music box where the verse holds a note.
-  const Part box{{kDescant}, kMusicBox, 26, 0, "D0A"};
+  const Part box{{kColour}, kMusicBox, 26, 0, "D0A"};
   Play(s, box, 5 * kBar + 4, "G5/2 B5/2 D6/4");
   Play(s, box, 7 * kBar + 4, "E6/2:SD1 D6/2 C6/4 G5/4");
   Play(s, box, 9 * kBar + 4, "F#5/2 A5/2 C6/4 D6/4");
@@ -144,8 +146,8 @@ Section ComposeSleighRide() {
   const int last = tag + 48;
   Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 30}, last, "B3+D4+G4/16");
   PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, 44, kBassWrittenAbove}, last, "G2/16");
-  Play(s, {{kKickDrum}, kKick, 60}, last, "C4/16");
-  Play(s, {{kSnareDrum}, kSnare, 12}, last, "C4/12:Q92~Q92 r/4");
+  PlayOnEach(s, {{kKickLeft, kKickRight}, kKick, 50}, last, "C4/16");
+  Play(s, {{kKit}, kSnare, 12}, last, "C4/12:Q92~Q92 r/4");
   Play(s, {{kJingles}, kSleighBells, 20}, last, "C4/16:Q91~Q91*6");
   Crash(s, 43, 50, 15, 3);
   const int slowing[] = {128, 118, 108, 98, 90, 82, 74, 66};

@@ -13,15 +13,15 @@ Section ComposeSnowfall() {
   PutControl(s, 0, 'T', 93);
 
   // Wind on both sides, rising and falling in pitch by tone portamento.
-  Play(s, {{kCymbals}, kWind, 4}, 0, "C4/24 D4=/120 A4=/24");
-  PutEvery(s, kCymbals, 2, 20, 4, 'D', 0x10);
-  PutEvery(s, kCymbals, 24, 32, 1, 'G', 0x01);
-  PutEvery(s, kCymbals, 60, 84, 6, 'D', 0x01);
-  PutEvery(s, kCymbals, 96, 108, 6, 'D', 0x10);
-  PutEvery(s, kCymbals, 144, 152, 1, 'G', 0x03);
-  PutEvery(s, kCymbals, 152, 168, 2, 'D', 0x02);
+  Play(s, {{kKit}, kWind, 4}, 0, "C4/24 D4=/120 A4=/24");
+  PutEvery(s, kKit, 2, 16, 4, 'D', 0x10);
+  PutEvery(s, kKit, 24, 32, 1, 'G', 0x01);
+  PutEvery(s, kKit, 60, 84, 6, 'D', 0x01);
+  PutEvery(s, kKit, 96, 108, 6, 'D', 0x10);
+  PutEvery(s, kKit, 144, 152, 1, 'G', 0x03);
+  PutEvery(s, kKit, 152, 168, 2, 'D', 0x02);
   Play(s, {{kColour}, kWind, 4}, 12, "G3/60 A3=/60 C4=/12 F4=/24");
-  PutEvery(s, kColour, 14, 34, 4, 'D', 0x10);
+  PutEvery(s, kColour, 14, 38, 4, 'D', 0x10);
   PutEvery(s, kColour, 72, 80, 1, 'G', 0x01);
   PutEvery(s, kColour, 132, 140, 1, 'G', 0x02);
   PutEvery(s, kColour, 144, 152, 1, 'G', 0x04);
@@ -49,7 +49,7 @@ Section ComposeSnowfall() {
        "G4/4~H71 F4/20~H71>D02*6");
 
   // Falling flakes: a high music box, now and then a little late (note delay).
-  const Part sparkle{{kDescant}, kMusicBox, 22, 0, "D06"};
+  const Part sparkle{{kDescant}, kMusicBox, 26, 0, "D06"};
   Play(s, sparkle, 0,
        "r/4 A5/8:SD2 F6/8@16 C6/8 D6/6:SD3 F6/6@14 E6/8@16 "
        "r/8 C6/4@18 r/8 A5/4:SD2 r/8 Bb5/4@16 r/4 F6/4:SD3 C6/4@14 "
@@ -57,11 +57,11 @@ Section ComposeSnowfall() {
        "F6/4:SD2 C6/4@18 A5/4@16 F5/12@14");
 
   // Chimes at the phrase starts, tolling as the flakes leave.
-  const Part chime{{kJingles}, kBell, 28};
+  const Part chime{{kJingles}, kBell, 32};
   Play(s, chime, 0, "F5/24 D5/12@20 C5/12@18 F5/48@24 A5/24@20 G5/24@18 F5/8@22 C5/8@16 F5/8@10");
 
   // Sleigh bells shaken ever harder into the ride (retrigger, louder each time).
-  Play(s, {{kSnareDrum}, kSleighBells, 6}, 160, "C4/8:QA2~QA2");
+  Play(s, {{kKickRight}, kSleighBells, 6}, 160, "C4/8:QA2~QA2");
   return s;
 }
 

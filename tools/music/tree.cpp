@@ -57,7 +57,7 @@ std::string TreeTune(bool last) {
 
 // Bass on one, keys on two and three, kick on one, hats after it; the full
 // band leaves the keys to the strings and adds sleigh bells.
-void Waltz(Section& s, int row, const Bar& bar, int transpose, bool full) {
+void Waltz(Section& s, int row, const Bar& bar, int transpose, bool full, bool hats) {
   const Chord& first = *bar.chord;
   const Chord& second = bar.then != nullptr ? *bar.then : first;
   const Chord& beat2 = bar.change <= 1 ? second : first;
@@ -72,8 +72,8 @@ void Waltz(Section& s, int row, const Bar& bar, int transpose, bool full) {
     const Part keys{{kChordLow, kChordMid, kChordHigh}, kKeys, 20, transpose, "D0C"};
     Play(s, keys, row + 4, std::string(beat2.voicing) + "/4 " + beat3.voicing + "/4");
   }
-  Play(s, {{kKickDrum}, kKick, full ? 50 : 40}, row, "C4/4");
-  Play(s, {{kCymbals}, kHat, full ? 20 : 14}, row + 4, "C4/4:SC3 C4/4:SC2");
+  PlayOnEach(s, {{kKickLeft, kKickRight}, kKick, full ? 42 : 34}, row, "C4/4");
+  if (hats) Play(s, {{kKit}, kHat, full ? 20 : 14}, row + 4, "C4/4:SC3 C4/4:SC2");
   if (full) Play(s, {{kJingles}, kSleighBells, 20}, row + 4, "C4/4 C4/4@14");
 }
 
@@ -109,6 +109,7 @@ Section ComposeTree() {
   // music box plays a descant above.
   const Part horn{{kLead}, kHorn, 46, 0, "D06"};
   Play(s, horn, 20, TreeTune(false));
+  Play(s, {{kColour}, kHorn, 26, 0, "D06"}, 20, TreeTune(false));  // a softer second horn on the right
   const int second = kFirstPhrase + 4 * kPhrase;
   Play(s, {horn.channels, horn.instrument, 48, 2, horn.release}, second, TreeTune(true).substr(5));
   Play(s, {{kDescant}, kFlute, 26, 14, "D06"}, second, TreeTune(true).substr(5));
@@ -122,7 +123,8 @@ Section ComposeTree() {
       const Bar& bar = kTreeHarmony[static_cast<size_t>(i)];
       const int row = start + i * kBar;
       const bool lastBar = round == 1 && i == 15;
-      Waltz(s, row, lastBar ? Bar{&kC7} : bar, transpose, round == 1);
+      const bool rolled = round == 1 && (i == 11 || i == 15);  // the snare rolls take the hats' place
+      Waltz(s, row, lastBar ? Bar{&kC7} : bar, transpose, round == 1, !rolled);
       if (round == 1) Held(s, row, lastBar ? Bar{&kC7} : bar, transpose);
     }
     // The turn into G: D7 under the pickup.
@@ -140,8 +142,8 @@ Section ComposeTree() {
   Crash(s, second, 44);
   Crash(s, second + 3 * kPhrase, 40);
   Play(s, {{kColour}, kBell, 32, 2}, second + kPhrase, "C6/48 A5/48");
-  Play(s, {{kSnareDrum}, kSnare, 14}, second + 3 * kPhrase - 8, "C4/8:QA2~QA2");
-  Play(s, {{kSnareDrum}, kSnare, 16}, second + 4 * kPhrase - 12, "C4/12:Q92~Q92");
+  Play(s, {{kKit}, kSnare, 14}, second + 3 * kPhrase - 8, "C4/8:QA2~QA2");
+  Play(s, {{kKit}, kSnare, 16}, second + 4 * kPhrase - 12, "C4/12:Q92~Q92");
   const int slowing[] = {108, 98, 90};
   for (int i = 0; i < 3; ++i) PutControl(s, second + 4 * kPhrase - 12 + 4 * i, 'T', slowing[i]);
 
@@ -154,10 +156,9 @@ Section ComposeTree() {
   Play(s, {{kDescant}, kFlute, 30}, end, "G5/32~H51*11");
   Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 32}, end, "B3+D4+G4/32");
   PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, 48, kBassWrittenAbove}, end, "G2/32");
-  Play(s, {{kKickDrum}, kKick, 48}, end, "G3/10:Q11~Q11 r/22");
-  Play(s, {{kSnareDrum}, kSnare, 44}, end, "C4/32");
+  PlayOnEach(s, {{kKickLeft, kKickRight}, kKick, 44}, end, "G3/10:Q11~Q11 r/22");
+  Play(s, {{kKit}, kSnare, 44}, end, "C4/32");
   Play(s, {{kJingles}, kBell, 40}, end, "G5/4 D5/4 B4/4 G4/20");
-  Play(s, {{kCymbals}, kSleighBells, 24}, end, "C4/12:Q81~Q81*4 r/20");
   Crash(s, end, 52);
   for (int channel : {kChordLow, kChordMid, kChordHigh, kBassRight, kBassLeft}) {
     PutEvery(s, channel, end + 12, end + 32, 2, 'D', 0x01);

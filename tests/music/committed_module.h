@@ -1,0 +1,17 @@
+// The music module as committed in the repository's music folder.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "module.h"
+
+namespace music_test {
+
+inline const char* const kModuleName = "kelm_m12.s3m";
+
+std::string MusicFolder();
+const std::vector<uint8_t>& CommittedBytes();
+const music::Module& CommittedModule();
+
+}  // namespace music_test
