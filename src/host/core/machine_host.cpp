@@ -51,7 +51,10 @@ void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::stri
 
 int RunOnMachine(const pc::Config& config, MachineHost& host, const std::function<void()>& program) {
   std::string error;
-  if (!host.Start(error)) {
+  std::vector<std::string> startNotes;
+  const bool started = host.Start(error, startNotes);
+  for (const std::string& line : startNotes) std::fprintf(stderr, "intro: note: %s\n", line.c_str());
+  if (!started) {
     std::fprintf(stderr, "intro: %s\n", error.c_str());
     return 1;
   }

@@ -22,7 +22,7 @@ class MachineHost : public pc::Host {
   MachineHost(const Options& options, ConsoleSink console);
 
   // Opens the exports; false with `error` when one cannot be written.
-  bool Start(std::string& error) { return recorder_.Start(error); }
+  bool Start(std::string& error, std::vector<std::string>& notes) { return recorder_.Start(error, notes); }
   // After RunProgram: finishes the exports. `errors` gets a line for each
   // output that failed, `notes` what else the user should know.
   virtual void Finish(std::vector<std::string>& errors, std::vector<std::string>& notes);

@@ -32,7 +32,7 @@ Recorder::Recorder(ExportRequest request) : request_(std::move(request)) {
   active_ = !request_.shots.empty() || !request_.textShots.empty() || request_.video;
 }
 
-bool Recorder::Start(std::string& error) {
+bool Recorder::Start(std::string& error, std::vector<std::string>& notes) {
   if (request_.wav && !wav_.Open(*request_.wav, pc::kAudioRate, 2, error)) return false;
   if (request_.video) {
     video_ = std::make_unique<VideoExport>();
@@ -40,7 +40,7 @@ bool Recorder::Start(std::string& error) {
     const PixelAspect aspect =
         request_.aspect == Aspect::Square ? PixelAspect{} : PixelAspect{5, 6};
     if (!video_->Start(*request_.video, aspect, note, error)) return false;
-    if (!note.empty()) notes_.push_back(note);
+    if (!note.empty()) notes.push_back(note);
   }
   return true;
 }

@@ -38,7 +38,8 @@ class Recorder {
  public:
   explicit Recorder(ExportRequest request);
   // Opens the WAV and video outputs; false with `error` when one cannot be.
-  bool Start(std::string& error);
+  // `notes` gets what the user should know from the start.
+  bool Start(std::string& error, std::vector<std::string>& notes);
   bool Active() const { return active_; }
 
   void OnFrame(const pc::VgaFrame& frame);
