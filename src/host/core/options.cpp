@@ -50,6 +50,17 @@ pc::Time ParseTime(std::string_view option, std::string_view value) {
   return *time;
 }
 
+// An output's folder must exist: better said now than after the whole run.
+std::filesystem::path OutputFile(std::string_view option, std::string_view value, std::string_view file) {
+  const std::filesystem::path path(file);
+  const std::filesystem::path folder = path.parent_path();
+  std::error_code error;
+  if (path.filename().empty() || (!folder.empty() && !std::filesystem::is_directory(folder, error))) {
+    throw BadValue(option, value, "a file in a folder that exists");
+  }
+  return path;
+}
+
 TimedFile ParseTimedFile(std::string_view option, std::string_view value) {
   const size_t equals = value.find('=');
   if (equals == std::string_view::npos || equals + 1 == value.size()) {
@@ -57,7 +68,7 @@ TimedFile ParseTimedFile(std::string_view option, std::string_view value) {
   }
   const std::optional<pc::Time> time = ParseSeconds(value.substr(0, equals));
   if (!time) throw BadValue(option, value, "T=FILE with T a time in seconds, such as 12.5=shot.png");
-  return {*time, std::filesystem::path(value.substr(equals + 1))};
+  return {*time, OutputFile(option, value, value.substr(equals + 1))};
 }
 
 Options Parse(std::span<const std::string_view> args, bool& help, bool& version) {
@@ -119,14 +130,13 @@ Options Parse(std::span<const std::string_view> args, bool& help, bool& version)
       o.textShots.push_back(ParseTimedFile(arg, value()));
     } else if (arg == "--wav") {
       const std::string_view v = value();
-      if (v.empty()) throw BadValue(arg, v, "a file name");
-      o.wav = std::filesystem::path(v);
+      o.wav = OutputFile(arg, v, v);
     } else if (arg == "--video") {
       const std::string_view v = value();
       if (!std::filesystem::path(v).has_extension() || !std::filesystem::path(v).has_stem()) {
         throw BadValue(arg, v, "a file name with an extension, such as show.mp4 or show.y4m");
       }
-      o.video = std::filesystem::path(v);
+      o.video = OutputFile(arg, v, v);
     } else if (arg == "--until") {
       o.until = ParseTime(arg, value());
     } else if (arg == "--no-ems") {
