@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "ems/ems.h"
-#include "pc/cpu.h"
+#include "machine_harness.h"
 #include "pc/ems_manager.h"
 #include "pc/machine.h"
 #include "player/control.h"
@@ -35,14 +35,6 @@ void Require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "loader_fuzz: %s\n", what);
   std::abort();
-}
-
-uint16_t LargestDosBlock() {
-  pc::Regs r;
-  r.ax = 0x4800;
-  r.bx = 0xFFFF;
-  pc::Int(0x21, r);
-  return r.bx;
 }
 
 bool InDosMemory(uint16_t segment) { return segment > 0 && segment < pc::kConventionalEnd; }
@@ -116,13 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int exitCode = pc::RunProgram([] {
     ems::EmsStart();
     player::InitPlayer();
-    const uint16_t freeBefore = LargestDosBlock();
+    const uint32_t freeBefore = loader_test::FreeDosParagraphs();
     const bool loaded = player::LoadModule("FUZZ.S3M");
     Require(loaded == player::ModuleLoaded, "the result is ModuleLoaded");
     Require(loaded == (player::LoadError == player::kNoError), "a failure has its code");
     if (loaded) CheckLoadedModule();
     player::FreeModule();
-    Require(LargestDosBlock() == freeBefore, "DOS memory given back");
+    Require(loader_test::FreeDosParagraphs() == freeBefore, "DOS memory given back");
     Require(pc::EmsOpenHandleCount() == 0, "EMS handles given back");
     Require(ems::EmsHandleList.IsNull(), "no handle left on record");
   });
