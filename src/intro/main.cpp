@@ -1,8 +1,10 @@
 // The program's main routine: the units' start-up, then the run.
 #include "intro/intro.h"
 
+#include "ems/ems.h"
 #include "intro/driver_state.h"
 #include "intro/sequence.h"
+#include "player/control.h"
 #include "timer/timer.h"
 
 namespace intro {
@@ -12,6 +14,8 @@ void StartUnits() {
   // that hook an exit procedure start before those that do not, so that the
   // clean-ups run in the reverse order on every end.
   StartDriver();
+  ems::EmsStart();
+  player::InitPlayer();
   timer::InitTimerService();
 }
 

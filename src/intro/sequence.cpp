@@ -3,11 +3,16 @@
 #include "intro/sequence.h"
 
 #include "intro/driver_state.h"
+#include "intro/fatal_error.h"
 #include "intro/machine_state.h"
 #include "intro/setup_menu.h"
 #include "intro/text_fade.h"
 #include "intro/windows_warning.h"
 #include "pc/runtime.h"
+#include "player/control.h"
+#include "player/errors.h"
+#include "player/loader.h"
+#include "player/module.h"
 #include "scenes/scene_a.h"
 #include "timer/timer.h"
 
@@ -23,6 +28,16 @@ void ShowSetupScreen() {
   rt::TextColor(7);
   rt::ClrScr();
   RunSetupMenu();
+}
+
+// The module, then the line that tells the user what was loaded.
+void LoadMusic() {
+  if (!player::LoadModule(ModuleFileName)) FatalError(player::LoadError);
+  rt::Write(" '");
+  rt::Write(player::ModuleInfo.Title);
+  rt::Write("' loaded ... (was saved with ST");
+  rt::Write(rt::FormatFixed(player::ModuleInfo.TrackerVersion, 4, 2));
+  rt::WriteLn(")");
 }
 
 // From 00:01:00 the sped-up BIOS clock stays far below its midnight roll-over
@@ -48,6 +63,7 @@ void RestoreMachine() {
   SetTextMode();
   // The clock resumes from the moment the scenes began.
   SetDosTime(SavedTime);
+  player::FreeModule();
 }
 
 }  // namespace
@@ -61,6 +77,7 @@ void RunSequence() {
   WantStereo = 1;
   Want16Bit = 0;
   ShowSetupScreen();
+  LoadMusic();
 
   FadeOutTextScreen();
   PrepareForScenes();

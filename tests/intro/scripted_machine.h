@@ -40,10 +40,12 @@ class ScriptedHost : public pc::Host {
   host::KeyScriptPlayer player_;
 };
 
-// Boots a headless machine whose keyboard plays `script`.
+// Boots a headless machine whose keyboard plays `script`, with the shipped
+// music module on its drive.
 inline void BootWithKeys(ScriptedHost& host, bool pretendDpmi = false) {
   pc::Config config;
   config.pretendDpmi = pretendDpmi;
+  config.drive = INTRO_SOURCE_DIR "/music";
   pc::Boot(config, &host);
 }
 

@@ -2,6 +2,8 @@
 // for the scenes, and what it puts back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "intro/driver_state.h"
 #include "intro/intro.h"
 #include "intro/machine_state.h"
@@ -63,6 +65,19 @@ size_t Find(const std::vector<pc::PortAccess>& trace, size_t from, uint16_t port
   return trace.size();
 }
 
+TEST(Sequence, AMissingModuleEndsAfterTheMenuWithTheLoadersMessage) {
+  intro_test::ScriptedHost host("1");
+  const std::filesystem::path empty = std::filesystem::path(testing::TempDir()) / "no_module";
+  std::filesystem::create_directories(empty);
+  pc::Config config;
+  config.drive = empty;
+  pc::Boot(config, &host);
+  const int exitCode = pc::RunProgram(intro::Main);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_NE(host.console.find(" File does not exist. PROGRAM HALTED."), std::string::npos);
+  EXPECT_EQ(host.console.find(intro::kCreditLine), std::string::npos);
+}
+
 TEST(Sequence, RunsFromTheMenuToTheCreditLine) {
   intro_test::ScriptedHost host("F1,F1,1");
   const SequenceRun run = RunIntro(host);
@@ -71,6 +86,7 @@ TEST(Sequence, RunsFromTheMenuToTheCreditLine) {
   EXPECT_TRUE(run.returned);
   EXPECT_EQ(intro::SetupMethod, 1);
   EXPECT_EQ(intro::RetraceWait, 1);
+  EXPECT_NE(host.console.find("' loaded ... (was saved with ST3.20)\n"), std::string::npos);
   EXPECT_NE(host.console.find(intro::kCreditLine), std::string::npos);
   EXPECT_EQ(host.console.find("Warning!"), std::string::npos);
   EXPECT_EQ(run.modeAtEnd, 0x03);
