@@ -16,6 +16,7 @@
 #include "host/sdl/audio_output.h"
 #include "host/sdl/handover.h"
 #include "host/sdl/window.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 
 namespace host {
@@ -49,13 +50,15 @@ class WindowHost : public MachineHost {
     if (!keys.empty()) pc::KeyboardReceive(keys);
     if (handover_.TakeQuit()) pc::RequestQuit(0);
   }
-  // The program waits for something (often the start of a retrace, whose
-  // bit in port 3DAh lasts only 64 us): sleep until just before it, then
-  // spin the last stretch, since a sleeping thread wakes late.
+  // The program waits. When a device's event ends the wait (often the start
+  // of a retrace, whose bit in port 3DAh lasts only 64 us), sleep until just
+  // before it and spin the last stretch, since a sleeping thread wakes late;
+  // a wait that only ends at the next input poll needs no such care.
   void Idle(pc::Time until) override {
-    const pc::Time sleep = until - pc::Now() - kSpinMargin;
+    const bool precise = pc::NextEventTime() <= until;
+    const pc::Time sleep = until - pc::Now() - (precise ? kSpinMargin : 0);
     if (sleep > 0) handover_.WaitForInput(sleep);
-    while (pc::Now() < until && !handover_.InputPending()) std::this_thread::yield();
+    while (precise && pc::Now() < until && !handover_.InputPending()) std::this_thread::yield();
   }
 
  protected:
