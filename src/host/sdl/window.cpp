@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "host/core/view_layout.h"
+
 namespace host {
-namespace {
-
-// The window's size at scale 1, in window units: 4:3 at VGA's 640 x 480, or
-// the text screen's 720 x 400 with square pixels.
-constexpr int kBaseWidth43 = 640, kBaseHeight43 = 480;
-constexpr int kBaseWidthSquare = 720, kBaseHeightSquare = 400;
-
-}  // namespace
 
 Window::~Window() {
   if (scaled_) SDL_DestroyTexture(scaled_);
@@ -21,14 +15,11 @@ Window::~Window() {
 
 bool Window::Open(const Options& options, std::string& error) {
   aspect_ = options.aspect;
-  const int baseWidth = aspect_ == Aspect::Square ? kBaseWidthSquare : kBaseWidth43;
-  const int baseHeight = aspect_ == Aspect::Square ? kBaseHeightSquare : kBaseHeight43;
+  const int baseWidth = BaseWindowWidth(aspect_), baseHeight = BaseWindowHeight(aspect_);
   int scale = options.scale;
   if (scale == 0) {
-    // The largest whole scale that leaves the window inside the display.
     SDL_Rect usable{0, 0, baseWidth, baseHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, baseWidth, baseHeight};
-    scale = std::max(1, std::min((usable.w * 9 / 10) / baseWidth, (usable.h * 9 / 10) / baseHeight));
+    scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? FittingScale(usable.w, usable.h, aspect_) : 1;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -73,18 +64,6 @@ void Window::EnsureTexture(SDL_Texture*& texture, int access, int width, int hei
   haveHeight = texture ? height : 0;
 }
 
-SDL_Rect Window::Destination(int outputWidth, int outputHeight) const {
-  // The shape the picture is shown in: 4:3, or its own with square pixels.
-  const int across = aspect_ == Aspect::Square ? pictureWidth_ : 4;
-  const int down = aspect_ == Aspect::Square ? pictureHeight_ : 3;
-  int width = outputWidth, height = int(int64_t(outputWidth) * down / across);
-  if (height > outputHeight) {
-    height = outputHeight;
-    width = int(int64_t(outputHeight) * across / down);
-  }
-  return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
-}
-
 void Window::Show(const Image& picture) {
   EnsureTexture(picture_, SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height, SDL_ScaleModeNearest,
                 pictureWidth_, pictureHeight_);
@@ -100,17 +79,13 @@ void Window::Redraw() {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (havePicture_ && outputWidth > 0 && outputHeight > 0) {
-    const SDL_Rect destination = Destination(outputWidth, outputHeight);
-    // Whole-number scales first (sharp), to the first size at or above the
-    // destination, so that the linear stretch after them only shrinks: then
-    // it blends no more than one pixel at the edge of each VGA pixel.
-    const int scaleX = std::max(1, (destination.w + pictureWidth_ - 1) / pictureWidth_);
-    const int scaleY = std::max(1, (destination.h + pictureHeight_ - 1) / pictureHeight_);
+  if (havePicture_) {
+    const ViewLayout view = LayOutView(outputWidth, outputHeight, pictureWidth_, pictureHeight_, aspect_);
+    const SDL_Rect destination{view.x, view.y, view.width, view.height};
     const bool canTarget = SDL_RenderTargetSupported(renderer_);
     if (canTarget) {
-      EnsureTexture(scaled_, SDL_TEXTUREACCESS_TARGET, pictureWidth_ * scaleX, pictureHeight_ * scaleY,
-                    SDL_ScaleModeLinear, scaledWidth_, scaledHeight_);
+      EnsureTexture(scaled_, SDL_TEXTUREACCESS_TARGET, pictureWidth_ * view.scaleX,
+                    pictureHeight_ * view.scaleY, SDL_ScaleModeLinear, scaledWidth_, scaledHeight_);
     }
     if (canTarget && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
       SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);

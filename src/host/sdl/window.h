@@ -1,6 +1,5 @@
-// The window that shows the VGA picture: 4:3 (or square pixels), scaled by
-// whole numbers with sharp pixels first and then stretched the last bit
-// linearly, letterboxed in whatever size the window has; HiDPI aware.
+// The window that shows the VGA picture as LayOutView places it, in
+// whatever size the window has; HiDPI aware.
 #pragma once
 #include <SDL.h>
 
@@ -31,7 +30,6 @@ class Window {
  private:
   void EnsureTexture(SDL_Texture*& texture, int access, int width, int height, SDL_ScaleMode mode,
                      int& haveWidth, int& haveHeight);
-  SDL_Rect Destination(int outputWidth, int outputHeight) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
