@@ -177,9 +177,9 @@ Instrument MakeBass() {
   constexpr int kCycle = 256, kHold = 6000, kLoop = 1024, kHarmonics = 24;
   Noise noise{0x5EED0007u};
   std::vector<double> signal = HarmonicTone(kCycle, kHarmonics, kHold + kLoop, noise, [](int h, int n) {
-    const double decay = 7000.0 / (1.0 + 0.7 * (h - 1));
+    const double decay = 5000.0 / (1.0 + 0.7 * (h - 1));
     const double level = 1.0 / Power(static_cast<double>(h), 1.4);
-    const double held = h == 1 ? 0.45 : 0.0;
+    const double held = h == 1 ? 0.25 : 0.0;
     return level * ((1.0 - held) * DecayAt(n < kHold ? n : kHold, decay) + held);
   });
   FadeIn(signal, 40);

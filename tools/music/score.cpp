@@ -1,6 +1,7 @@
 // The line reader and the placing of cells into a section's patterns.
 #include "score.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace music {
@@ -178,7 +179,7 @@ int Play(Section& section, const Part& part, int row, std::string_view line) {
       for (int k = 1; later.letter != 0 && k <= laterRows && k < duration; ++k) {
         PutCommand(section, channel, row + k, later.letter, later.info);
       }
-      for (int k = duration - lastRows; release.letter != 0 && k < duration; ++k) {
+      for (int k = std::max(duration - lastRows, first.letter != 0 ? 1 : 0); release.letter != 0 && k < duration; ++k) {
         PutCommand(section, channel, row + k, release.letter, release.info);
       }
     }

@@ -54,7 +54,7 @@ void Fill(Section& s, int bar) {
 
 // Bass on one and three, root and fifth; the chorus walks in quarters.
 void Bass(Section& s, int bar, const Chord& chord, bool walking) {
-  const Part bass{{kBassRight, kBassLeft}, kBass, 40, kBassWrittenAbove, "D0A"};
+  const Part bass{{kBassRight, kBassLeft}, kBass, 44, kBassWrittenAbove, "D06"};
   const std::string root = chord.root, fifth = chord.fifth;
   PlayOnEach(s, bass, bar * kBar,
              walking ? root + "/4 " + fifth + "/4 " + root + "/4 " + fifth + "/4" : root + "/8 " + fifth + "/8");
@@ -70,7 +70,7 @@ void Stabs(Section& s, int bar, const Chord& chord, std::vector<int> channels) {
 
 // Strings held through the bar, breathing out at its end.
 void Held(Section& s, int bar, const Chord& chord) {
-  Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 22}, bar * kBar, std::string(chord.stab) + "/16>D03");
+  Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 22}, bar * kBar, std::string(chord.stab) + "/16>D05");
 }
 
 // A crash whose looped wash is faded by volume slides over `rows`.
@@ -102,7 +102,7 @@ Section ComposeSleighRide() {
   Crash(s, 36, 40, 30, 2);
 
   // The tune on the horn; in the chorus the flute doubles it an octave up.
-  const Part horn{{kLead}, kHorn, 46, 0, "D06"};
+  const Part horn{{kLead}, kHorn, 46, 0, "D09"};
   Play(s, {{kDescant}, kBell, 36}, 0, "B5/4 B5/4 B5/8 B5/4 B5/4 B5/8");
   Play(s, horn, 2 * kBar, "D5/4 D5/4 C5/4 A4/4 G4/8~H51 r/8");
   const std::string verse =

@@ -30,9 +30,9 @@ Section ComposeSnowfall() {
   // Strings: each chord swells in and breathes out before the next.
   const Part strings{{kChordLow, kChordMid, kChordHigh}, kStrings, 26};
   Play(s, strings, 0,
-       "A3+C4+F4/24@4~D10*5>D03 Bb3+D4+F4/12>D03 G3+Bb3+E4/12>D03 "
-       "A3+C4+F4/24>D03 G3+Bb3+E4/16>D03 A3+C4+F4/8>D03 "
-       "A3+C4+F4/12>D03 A3+D4+F4/12>D03 Bb3+D4+F4/8>D03 Bb3+C4+E4/8>D03 A3+C4+F4/8 "
+       "A3+C4+F4/24@4~D10*5>D05 Bb3+D4+F4/12>D05 G3+Bb3+E4/12>D05 "
+       "A3+C4+F4/24>D05 G3+Bb3+E4/16>D05 A3+C4+F4/8>D05 "
+       "A3+C4+F4/12>D05 A3+D4+F4/12>D05 Bb3+D4+F4/8>D05 Bb3+C4+E4/8>D05 A3+C4+F4/8 "
        "A3+C4+F4/24");
   for (int channel : strings.channels) PutEvery(s, channel, 145, 168, 4, 'D', 0x01);
 

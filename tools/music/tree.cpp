@@ -62,10 +62,10 @@ void Waltz(Section& s, int row, const Bar& bar, int transpose, bool full, bool h
   const Chord& second = bar.then != nullptr ? *bar.then : first;
   const Chord& beat2 = bar.change <= 1 ? second : first;
   const Chord& beat3 = bar.change <= 2 ? second : first;
-  PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, full ? 44 : 38, transpose + kBassWrittenAbove, "D08"}, row,
+  PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, full ? 46 : 40, transpose + kBassWrittenAbove, "D06"}, row,
              std::string(first.root) + "/4");
   if (bar.change == 1) {
-    PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, 30, transpose + kBassWrittenAbove, "D08"}, row + 8,
+    PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, 32, transpose + kBassWrittenAbove, "D06"}, row + 8,
                std::string(second.root) + "/4");
   }
   if (!full) {
@@ -80,7 +80,7 @@ void Waltz(Section& s, int row, const Bar& bar, int transpose, bool full, bool h
 // Strings hold the bar's first chord under the waltz, in the second round.
 void Held(Section& s, int row, const Bar& bar, int transpose) {
   Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 18, transpose}, row,
-       std::string(bar.chord->voicing) + "/12>D02");
+       std::string(bar.chord->voicing) + "/12>D04");
 }
 
 void Crash(Section& s, int row, int volume) {
@@ -107,7 +107,7 @@ Section ComposeTree() {
 
   // The tune: horn; the second time the flute doubles it an octave up and the
   // music box plays a descant above.
-  const Part horn{{kLead}, kHorn, 46, 0, "D06"};
+  const Part horn{{kLead}, kHorn, 46, 0, "D0A"};
   Play(s, horn, 20, TreeTune(false));
   Play(s, {{kColour}, kHorn, 26, 0, "D06"}, 20, TreeTune(false));  // a softer second horn on the right
   const int second = kFirstPhrase + 4 * kPhrase;
@@ -134,7 +134,7 @@ Section ComposeTree() {
   // First round: music box sparkle in the B phrase, chimes at the phrase starts.
   Play(s, {{kDescant}, kMusicBox, 22, 0, "D08"}, kFirstPhrase + 2 * kPhrase,
        "F6/4 D6/4 Bb5/4 E6/4 C6/4 G5/4 D6/4:SD2 Bb5/4 C6/4 F6/4 C6/4 A5/4");
-  Play(s, {{kDescant}, kFlute, 24, 0, "D06"}, kFirstPhrase + kPhrase,
+  Play(s, {{kDescant}, kFlute, 22, 12, "D06"}, kFirstPhrase + kPhrase,
        "A4/12~H51 A4/12~H51 Bb4/12~H51 A4/8 r/4 r/48 A4/12~H51 C5/12~H51 C5/6 Bb4/6 A4/12~H51");
   Play(s, {{kJingles}, kBell, 26}, kFirstPhrase, "F5/48 F5/48@20 C6/48@22 F5/48@24");
 
