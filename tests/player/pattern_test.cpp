@@ -146,7 +146,7 @@ TEST(LoadPattern, APatternCutShortByTheFileEndIsCorrupt) {
   s3m_test::Module m;
   m.patterns.push_back(s3m_test::BusyPattern(4));
   std::vector<uint8_t> file = s3m_test::Build(m);
-  file.resize(file.size() - 10);
+  file.erase(file.end() - 10, file.end());
   const auto loaded = LoadFile(file);
   EXPECT_EQ(loaded.error, player::kFileCorrupt);
   EXPECT_TRUE(loaded.Clean());

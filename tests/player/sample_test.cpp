@@ -136,7 +136,7 @@ TEST(SampleData, LengthLimitAndPackingDecideTheLoad) {
 TEST(SampleData, ASampleCutShortByTheFileEndIsCorrupt) {
   s3m_test::Module m = WithInstruments({Sampled(Ramp(3000)), Sampled(Ramp(1000))});
   std::vector<uint8_t> file = s3m_test::Build(m);
-  file.resize(file.size() - 10);
+  file.erase(file.end() - 10, file.end());
   const size_t secondSampleAt = file.size() + 10 - 1000;
   for (const auto& machine : {loader_test::Machine{}, loader_test::WithoutEms()}) {
     const auto loaded = LoadFile(file, machine);
