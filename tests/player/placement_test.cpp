@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "machine_harness.h"
+#include "pc/cpu.h"
 #include "pc/ems_manager.h"
 #include "player/errors.h"
 #include "player/instrument.h"
+#include "player/loader.h"
 #include "player/module.h"
 #include "player/placement.h"
 #include "s3m_writer.h"
@@ -149,6 +151,27 @@ TEST(EmsUse, HandlesAreNamedFromVersionFourOn) {
     }
     EXPECT_TRUE(loaded.Clean());
   }
+}
+
+pc::FarPtr managerEntry;
+
+TEST(EmsUse, AFailedMappingIsReportedAndTheLoadGoesOn) {
+  s3m_test::Module m = Patterns(2, 4);
+  m.instruments.push_back(s3m_test::Sampled(s3m_test::Ramp(20000)));
+  loader_test::Drive drive;
+  drive.Put("TEST.S3M", s3m_test::Build(m));
+  bool loaded = false;
+  const auto run = loader_test::RunProgram(drive, {}, [&] {
+    managerEntry = pc::GetVector(0x67);
+    pc::SetVector(0x67, pc::RegisterNative("refuse mappings", [](pc::Regs& r) {
+      if (r.ah() == 0x44) return r.set_ah(pc::ems_status::kInternalError);
+      pc::CallInterruptHandler(managerEntry, r);
+    }));
+    loaded = player::LoadModule("TEST.S3M");
+  });
+  EXPECT_TRUE(loaded);
+  // One mapping per pattern, two for the sample's pages.
+  EXPECT_EQ(run.console, "<EMS-ERROR><EMS-ERROR><EMS-ERROR><EMS-ERROR>");
 }
 
 }  // namespace
