@@ -1,6 +1,7 @@
 #include "host/core/recorder.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "host/core/file_output.h"
 #include "host/core/seconds.h"
@@ -15,17 +16,12 @@ ExportRequest ExportsOf(const Options& options) {
 
 int64_t IntervalAt(pc::Time at) { return at * pc::kRefreshHz / pc::kSecond; }
 
-PixelAspect PixelAspectOf(const Image& image, Aspect aspect) {
+PixelAspect PixelAspectOf(int width, int height, Aspect aspect) {
   if (aspect == Aspect::Square) return {};
   // A pixel of a w x h picture shown at 4:3 is (4 / w) / (3 / h) as wide as tall.
-  int across = 4 * image.height, down = 3 * image.width;
-  for (int d = std::min(across, down); d > 1; --d) {
-    if (across % d == 0 && down % d == 0) {
-      across /= d;
-      down /= d;
-    }
-  }
-  return {across, down};
+  const int across = 4 * height, down = 3 * width;
+  const int common = std::gcd(across, down);
+  return {across / common, down / common};
 }
 
 Recorder::Recorder(ExportRequest request) : request_(std::move(request)) {
@@ -37,8 +33,7 @@ bool Recorder::Start(std::string& error, std::vector<std::string>& notes) {
   if (request_.video) {
     video_ = std::make_unique<VideoExport>();
     std::string note;
-    const PixelAspect aspect =
-        request_.aspect == Aspect::Square ? PixelAspect{} : PixelAspect{5, 6};
+    const PixelAspect aspect = PixelAspectOf(kVideoWidth, kVideoHeight, request_.aspect);
     if (!video_->Start(*request_.video, aspect, note, error)) return false;
     if (!note.empty()) notes.push_back(note);
   }
@@ -79,7 +74,7 @@ void Recorder::TakeShots(int64_t interval, const pc::VgaFrame& picture, std::opt
     if (!due(shot)) continue;
     RenderFrame(picture, kWideCell, image_);
     std::string error;
-    if (!WritePng(shot.file, image_, PixelAspectOf(image_, request_.aspect), error)) Error(error);
+    if (!WritePng(shot.file, image_, PixelAspectOf(image_.width, image_.height, request_.aspect), error)) Error(error);
   }
   for (const TimedFile& shot : request_.textShots) {
     if (!due(shot)) continue;

@@ -32,7 +32,7 @@ ExportRequest ExportsOf(const Options& options);
 int64_t IntervalAt(pc::Time at);
 
 // How a picture of this size is stretched to 4:3 (or not, with square pixels).
-PixelAspect PixelAspectOf(const Image& image, Aspect aspect);
+PixelAspect PixelAspectOf(int width, int height, Aspect aspect);
 
 class Recorder {
  public:
