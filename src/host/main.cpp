@@ -1,4 +1,5 @@
 // The intro program: plays the show in a window with sound, or headless.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -13,6 +14,9 @@
 #endif
 
 int main(int argc, char** argv) {
+  // A terminal or pipe that goes away must not end the show before its exit
+  // chain has run; the console text is then just not seen.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const host::ParsedCommandLine parsed = host::ParseCommandLine(args);
   if (parsed.exitCode) {

@@ -131,7 +131,7 @@ bool VideoExport::Finish(std::string& error) {
     }
     std::error_code ignored;
     std::filesystem::remove(videoPart_, ignored);
-    if (error_.empty()) std::filesystem::remove(soundFile_, ignored);
+    std::filesystem::remove(soundFile_, ignored);
   }
   error = error_;
   return error_.empty();
