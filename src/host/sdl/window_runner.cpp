@@ -188,6 +188,8 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
                 const std::function<void()>& program) {
   // Ctrl+C and SIGTERM end the program through its exit chain, not SDL's way.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Pixels, not scaled-up points, on high-density displays of every system.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   std::string error;
   if (!StartVideo(error)) {
     std::fprintf(stderr, "intro: no display to open a window on (%s); run with --headless to play without one\n",
