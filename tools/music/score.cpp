@@ -153,9 +153,14 @@ int Play(Section& section, const Part& part, int row, std::string_view line) {
     }
     if (duration <= 0) Refuse(token, "duration expected");
     if (volume > 64) Refuse(token, "volume above 64");
+    if (later.letter == 'H' && part.fineVibrato) {
+      later.letter = 'U';
+      later.info = (later.info & 0xF0) | std::min(15, (later.info & 0x0F) * 4);
+    }
     if (last.letter == 0 && !tied && !part.release.empty() && !(duration == 1 && first.letter != 0)) {
       size_t releaseAt = 0;
       last = ReadCommand(part.release, releaseAt);
+      // Vibrato and slide together; the fine vibrato has no such command.
       if (later.letter == 'H') last.letter = 'K';
     }
     const std::vector<std::string_view> names = Split(pitches, '+');

@@ -45,6 +45,10 @@ struct Part {
   // none of its own, so that a note has died away before the next one starts
   // the sample again; under a vibrato it becomes the vibrato-and-slide command.
   std::string_view release = {};
+  // Vibrato (~Hxy) becomes fine vibrato of four times the depth, a quarter as
+  // wide: the player's vibrato is a fixed number of period units, which is a
+  // wider interval the higher the note.
+  bool fineVibrato = false;
 };
 
 // A section of patterns of the given row counts (64 or fewer).

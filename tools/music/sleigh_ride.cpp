@@ -118,7 +118,7 @@ Section ComposeSleighRide() {
       "B4/4 B4/4 B4/8~H51 B4/4 B4/4 B4/8~H51 B4/4 D5/4 G4/6 A4/2 B4/16~H51 "
       "C5/4 C5/4 C5/6 C5/2 C5/4 B4/4 B4/4 B4/2 B4/2 D5/4 D5/4 C5/4 A4/4 G4/16~H51";
   Play(s, horn, 20 * kBar, chorus);
-  Play(s, {{kDescant}, kFlute, 28, 12, "D06"}, 20 * kBar, chorus);
+  Play(s, {{kDescant}, kFlute, 28, 12, "D06", true}, 20 * kBar, chorus);
 
   // Little answers of the music box where the verse holds a note.
   const Part box{{kColour}, kMusicBox, 26, 0, "D0A"};
@@ -132,7 +132,7 @@ Section ComposeSleighRide() {
 
   // The chorus again on chimes and flute, the keys rippling in arpeggios.
   Play(s, {{kLead}, kBell, 40}, 36 * kBar, "B5/4 B5/4 B5/8 B5/4 B5/4 B5/8 B5/4 D6/4 G5/6 A5/2 B5/16");
-  Play(s, {{kDescant}, kFlute, 26, 0, "D06"}, 36 * kBar, "D5/16~H51 D5/16~H51 G4/8 F#4/8 G4/16~H51");
+  Play(s, {{kDescant}, kFlute, 26, 0, "D06", true}, 36 * kBar, "D5/16~H51 D5/16~H51 G4/8 F#4/8 G4/16~H51");
   const char* ripples[] = {"G4/16:J47~J47", "G4/16:J47~J47", "D4/16:J36~J36", "G4/16:J47~J47"};
   for (int i = 0; i < 4; ++i) Play(s, {{kChordHigh}, kKeys, 30, 0, "D04"}, (36 + i) * kBar, ripples[i]);
 
@@ -140,7 +140,7 @@ Section ComposeSleighRide() {
   const int tag = 40 * kBar;
   const std::string ending = "C5/4 C5/4 C5/6 C5/2 C5/4 B4/4 B4/4 B4/2 B4/2 D5/4 D5/4 C5/4 A4/4 G4/16~H51&";
   Play(s, horn, tag, ending);
-  Play(s, {{kDescant}, kFlute, 28, 12, "D06"}, tag, ending);
+  Play(s, {{kDescant}, kFlute, 28, 12, "D06", true}, tag, ending);
   PutControl(s, tag + 32, 'S', 0xB0);
   PutControl(s, tag + 47, 'S', 0xB1);
   const int last = tag + 48;

@@ -64,7 +64,7 @@ void Waltz(Section& s, int row, const Bar& bar, int transpose, bool full, bool h
   const Chord& beat3 = bar.change <= 2 ? second : first;
   PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, full ? 46 : 40, transpose + kBassWrittenAbove, "D06"}, row,
              std::string(first.root) + "/4");
-  if (bar.change == 1) {
+  if (bar.then != nullptr) {
     PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, 32, transpose + kBassWrittenAbove, "D06"}, row + 8,
                std::string(second.root) + "/4");
   }
@@ -77,10 +77,15 @@ void Waltz(Section& s, int row, const Bar& bar, int transpose, bool full, bool h
   if (full) Play(s, {{kJingles}, kSleighBells, 20}, row + 4, "C4/4 C4/4@14");
 }
 
-// Strings hold the bar's first chord under the waltz, in the second round.
+// Strings hold the bar's chords under the waltz, in the second round.
 void Held(Section& s, int row, const Bar& bar, int transpose) {
-  Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 18, transpose}, row,
-       std::string(bar.chord->voicing) + "/12>D04");
+  const Part strings{{kChordLow, kChordMid, kChordHigh}, kStrings, 18, transpose, "D04"};
+  if (bar.then == nullptr) {
+    Play(s, strings, row, std::string(bar.chord->voicing) + "/12");
+  } else {
+    Play(s, strings, row, std::string(bar.chord->voicing) + "/" + std::to_string(4 * bar.change) + " " +
+                              bar.then->voicing + "/" + std::to_string(12 - 4 * bar.change));
+  }
 }
 
 void Crash(Section& s, int row, int volume) {
@@ -97,12 +102,11 @@ Section ComposeTree() {
   PutControl(s, 0, 'T', 117);
 
   // Lead-in: the ride's last chord dies away; a chime and the strings turn to C7.
-  for (int channel : {kLead, kDescant, kChordLow, kChordMid, kChordHigh, kBassRight, kBassLeft}) {
-    PutEvery(s, channel, 0, 10, 1, 'D', 0x02);
-  }
+  for (int channel : {kLead, kDescant, kBassRight, kBassLeft}) PutEvery(s, channel, 0, 12, 1, 'D', 0x01);
+  for (int channel : {kChordLow, kChordMid, kChordHigh}) PutEvery(s, channel, 0, 8, 1, 'D', 0x01);
   PutEvery(s, kColour, 0, 12, 2, 'D', 0x01);
   Play(s, {{kJingles}, kBell, 30}, 0, "G5/12 C5/12@22");
-  Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 6}, 12, "Bb3+C4+E4/12~D10*4");
+  Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 6}, 8, "Bb3+C4+E4/16~D10*4>D02*4");
   Play(s, {{kDescant}, kMusicBox, 24, 0, "D08"}, 12, "C5/2 E5/2 G5/2 Bb5/2 C6/4");
 
   // The tune: horn; the second time the flute doubles it an octave up and the
@@ -112,7 +116,7 @@ Section ComposeTree() {
   Play(s, {{kColour}, kHorn, 26, 0, "D06"}, 20, TreeTune(false));  // a softer second horn on the right
   const int second = kFirstPhrase + 4 * kPhrase;
   Play(s, {horn.channels, horn.instrument, 48, 2, horn.release}, second, TreeTune(true).substr(5));
-  Play(s, {{kDescant}, kFlute, 26, 14, "D06"}, second, TreeTune(true).substr(5));
+  Play(s, {{kDescant}, kFlute, 26, 14, "D06", true}, second, TreeTune(true).substr(5));
   PutNote(s, kLead, second - 4, NoteByte("D4"), kHorn, 46);  // the pickup into G
   PutCommand(s, kLead, second - 1, 'D', 0x06);
 
@@ -122,10 +126,12 @@ Section ComposeTree() {
     for (int i = 0; i < 16; ++i) {
       const Bar& bar = kTreeHarmony[static_cast<size_t>(i)];
       const int row = start + i * kBar;
-      const bool lastBar = round == 1 && i == 15;
+      // The first round turns to G's dominant under the pickup; the second
+      // holds its own dominant under the broadened "Blät-".
+      const Bar played = i < 15 ? bar : round == 0 ? Bar{&kF, &kD7, 2} : Bar{&kC7};
       const bool rolled = round == 1 && (i == 11 || i == 15);  // the snare rolls take the hats' place
-      Waltz(s, row, lastBar ? Bar{&kC7} : bar, transpose, round == 1, !rolled);
-      if (round == 1) Held(s, row, lastBar ? Bar{&kC7} : bar, transpose);
+      Waltz(s, row, played, transpose, round == 1, !rolled);
+      if (round == 1) Held(s, row, played, transpose);
     }
     // The turn into G: D7 under the pickup.
     if (round == 0) Play(s, {{kJingles}, kBell, 28}, start + 15 * kBar + 8, "F#5/4");
@@ -134,7 +140,7 @@ Section ComposeTree() {
   // First round: music box sparkle in the B phrase, chimes at the phrase starts.
   Play(s, {{kDescant}, kMusicBox, 22, 0, "D08"}, kFirstPhrase + 2 * kPhrase,
        "F6/4 D6/4 Bb5/4 E6/4 C6/4 G5/4 D6/4:SD2 Bb5/4 C6/4 F6/4 C6/4 A5/4");
-  Play(s, {{kDescant}, kFlute, 22, 12, "D06"}, kFirstPhrase + kPhrase,
+  Play(s, {{kDescant}, kFlute, 22, 12, "D06", true}, kFirstPhrase + kPhrase,
        "A4/12~H51 A4/12~H51 Bb4/12~H51 A4/8 r/4 r/48 A4/12~H51 C5/12~H51 C5/6 Bb4/6 A4/12~H51");
   Play(s, {{kJingles}, kBell, 26}, kFirstPhrase, "F5/48 F5/48@20 C6/48@22 F5/48@24");
 
@@ -153,7 +159,7 @@ Section ComposeTree() {
   PutControl(s, end, 'T', 100);
   PutControl(s, end + 24, 'T', 80);
   Play(s, {{kLead}, kHorn, 50}, end, "G4/32~H51*11");
-  Play(s, {{kDescant}, kFlute, 30}, end, "G5/32~H51*11");
+  Play(s, {{kDescant}, kFlute, 30, 0, {}, true}, end, "G5/32~H51*11");
   Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 32}, end, "B3+D4+G4/32");
   PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, 48, kBassWrittenAbove}, end, "G2/32");
   PlayOnEach(s, {{kKickLeft, kKickRight}, kKick, 44}, end, "G3/10:Q11~Q11 r/22");
@@ -163,10 +169,11 @@ Section ComposeTree() {
   for (int channel : {kChordLow, kChordMid, kChordHigh, kBassRight, kBassLeft}) {
     PutEvery(s, channel, end + 12, end + 32, 2, 'D', 0x01);
   }
-  for (int channel : {kLead, kDescant}) {  // the vibrato goes on while they fade
-    PutEvery(s, channel, end + 12, end + 32, 2, 'K', 0x01);
-    PutEvery(s, channel, end + 13, end + 32, 2, 'H', 0x51);
-  }
+  // The vibrato goes on while they fade.
+  PutEvery(s, kLead, end + 12, end + 32, 2, 'K', 0x01);
+  PutEvery(s, kLead, end + 13, end + 32, 2, 'H', 0x51);
+  PutEvery(s, kDescant, end + 12, end + 32, 2, 'D', 0x01);
+  PutEvery(s, kDescant, end + 13, end + 32, 2, 'U', 0x54);
 
   // Coda: the song's first notes on the music box over wind, fading away.
   const int coda = end + 32;
