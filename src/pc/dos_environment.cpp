@@ -20,7 +20,9 @@ std::string BlasterValue(const Config& config) {
   std::string value;
   if (config.blaster) {
     value = *config.blaster;   // set but empty: the variable is absent
-  } else if (const char* host = std::getenv("BLASTER"); host != nullptr && *host != '\0') {
+  } else if (const char* host = std::getenv("BLASTER");
+             config.pacing == Pacing::RealTime && host != nullptr && *host != '\0') {
+    // Headless runs repeat on every machine, so only a window run takes the host's.
     value = host;
   } else {
     value = kDefaultBlaster;

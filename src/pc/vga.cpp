@@ -36,6 +36,7 @@ uint8_t mode = 3;                      // 03h or 13h
 uint8_t crtcIndex = 0;                 // port 3D4h
 std::array<uint8_t, 256> crtc{};       // registers behind 3D5h, kept for reading back
 uint64_t refreshes = 0;                // retraces begun since Boot
+uint64_t retracesReported = 0;         // the latest retrace a read of 3DAh has shown
 VgaFrame lastFrame;                    // taken at the latest of them
 
 // Where in the refresh virtual time t falls, in units of 1/(70 * 449) of a
@@ -55,6 +56,11 @@ uint8_t InputStatus() {
   Beam beam = BeamAt(Now());
   uint8_t value = 0;
   if (beam.line < kRetraceScanLines) value |= kVerticalRetrace;
+  // In real time a waiting program's thread may wake later than the 64 us a
+  // retrace lasts. A retrace that no read has shown yet is shown to the next
+  // read, so that no retrace wait ever misses one; headless time is exact.
+  if (CurrentPacing() == Pacing::RealTime && retracesReported < refreshes) value |= kVerticalRetrace;
+  if (value & kVerticalRetrace) retracesReported = refreshes;
   bool active = beam.line >= kFirstActiveLine && beam.line < kFirstActiveLine + kActiveLines &&
                 beam.withinLine * 100 < Wide(kSecond) * kActiveLinePercent;
   if (!active) value |= kDisplayDisabled;
@@ -159,6 +165,7 @@ void InstallVga() {
   crtcIndex = 0;
   crtc.fill(0);
   refreshes = 0;
+  retracesReported = 0;
   lastFrame = VgaFrame{};
   SetVideoMode(0x03, true);
   FillFrame(lastFrame);
@@ -178,6 +185,6 @@ const VgaFrame& LastFrame() { return lastFrame; }
 
 uint8_t VideoMode() { return mode; }
 
-bool InVerticalRetrace() { return (InputStatus() & kVerticalRetrace) != 0; }
+bool InVerticalRetrace() { return BeamAt(Now()).line < kRetraceScanLines; }
 
 }  // namespace pc

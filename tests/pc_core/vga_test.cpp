@@ -1,6 +1,7 @@
 // The VGA: the DAC ports, the retrace timing of port 3DAh, frames, int 10h.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -114,6 +115,18 @@ TEST(VgaRetrace, ARealTimeWaitIdlesTheHostInsteadOfSpinning) {
   EXPECT_GT(host.idles, 0);
   // Bursts of kIdleSpinThreshold reads between idles, and a little more at the edges.
   EXPECT_LT(pc::PortTrace().size(), size_t(40 * (host.idles + 6)));
+}
+
+// A thread that wakes late must not miss a 64 us retrace: in real time the
+// next read after a retrace it did not see still shows it, once.
+TEST(VgaRetrace, ARealTimeReadAfterAnUnseenRetraceShowsItOnce) {
+  pc::Config config;
+  config.pacing = pc::Pacing::RealTime;
+  pc::Boot(config);
+  pc_test::WaitRetrace();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));   // two refreshes, unread
+  EXPECT_TRUE(pc::In(0x3DA) & 0x08);
+  if (!pc::InVerticalRetrace()) EXPECT_FALSE(pc::In(0x3DA) & 0x08);
 }
 
 TEST(BiosVideo, ModeSetsClearMemoryAndLoadTheModesColours) {

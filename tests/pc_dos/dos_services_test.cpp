@@ -118,6 +118,7 @@ struct BlasterCase {
   std::optional<std::string> configured;
   const char* host;
   std::string expected;
+  pc::Pacing pacing = pc::Pacing::Headless;
 };
 
 class EnvironmentTest : public testing::TestWithParam<BlasterCase> {};
@@ -126,6 +127,7 @@ TEST_P(EnvironmentTest, BlasterComesFromTheConfigurationTheHostOrTheCard) {
   HostBlaster host(GetParam().host);
   pc::Config config;
   config.blaster = GetParam().configured;
+  config.pacing = GetParam().pacing;
   pc::Boot(config);
   EXPECT_EQ(rt::GetEnv("BLASTER"), GetParam().expected);
   EXPECT_EQ(rt::GetEnv("blaster"), GetParam().expected);
@@ -138,14 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, EnvironmentTest,
     testing::Values(BlasterCase{"Configured", "A240 I7 D3 T2", "A260 I10 D0 T1", "A240 I7 D3 T2"},
                     BlasterCase{"ConfiguredEmptyMeansAbsent", "", "A260 I10 D0 T1", ""},
-                    BlasterCase{"FromTheHost", std::nullopt, "A260 I10 D0 T1", "A260 I10 D0 T1"},
+                    BlasterCase{"FromTheHostInRealTime", std::nullopt, "A260 I10 D0 T1", "A260 I10 D0 T1",
+                                pc::Pacing::RealTime},
+                    // A headless run gives the same output on every machine.
+                    BlasterCase{"NotFromTheHostHeadless", std::nullopt, "A260 I10 D0 T1", "A220 I5 D1 H5 P330 T6"},
                     BlasterCase{"TheEmulatedCard", std::nullopt, nullptr, "A220 I5 D1 H5 P330 T6"},
                     BlasterCase{"ControlCharactersDropped", "A220\n I5\x01", nullptr, "A220 I5"}),
     [](const testing::TestParamInfo<BlasterCase>& param) { return std::string(param.param.name); });
 
 TEST(Environment, AVeryLongHostValueIsCutToFit) {
   HostBlaster host(std::string(5000, 'A').c_str());
-  pc::Boot(pc::Config{});
+  pc::Config config;
+  config.pacing = pc::Pacing::RealTime;
+  pc::Boot(config);
   EXPECT_EQ(rt::GetEnv("BLASTER"), std::string(127, 'A'));
   EXPECT_EQ(rt::GetEnv("PATH"), "C:\\");
 }
