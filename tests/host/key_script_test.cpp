@@ -13,8 +13,13 @@ std::string Describe(const std::vector<ScriptedKey>& keys) {
   std::string out;
   for (const ScriptedKey& k : keys) {
     if (!out.empty()) out += ",";
-    if (k.at) out += "@" + std::to_string(*k.at) + ":";
-    out += std::to_string(k.key.code) + (k.key.extended ? "e" : "");
+    if (k.at) {
+      out += '@';
+      out += std::to_string(*k.at);
+      out += ':';
+    }
+    out += std::to_string(k.key.code);
+    if (k.key.extended) out += 'e';
   }
   return out;
 }
