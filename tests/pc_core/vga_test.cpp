@@ -126,7 +126,9 @@ TEST(VgaRetrace, ARealTimeReadAfterAnUnseenRetraceShowsItOnce) {
   pc_test::WaitRetrace();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));   // two refreshes, unread
   EXPECT_TRUE(pc::In(0x3DA) & 0x08);
-  if (!pc::InVerticalRetrace()) EXPECT_FALSE(pc::In(0x3DA) & 0x08);
+  if (!pc::InVerticalRetrace()) {
+    EXPECT_FALSE(pc::In(0x3DA) & 0x08);
+  }
 }
 
 TEST(BiosVideo, ModeSetsClearMemoryAndLoadTheModesColours) {
