@@ -46,6 +46,8 @@ void HonourEndRequests() {
 
 }  // namespace
 
+constexpr uint64_t kPollObservation = uint64_t(4) << 56;
+
 void ResetInterruptPoints() {
   quitCode = kNoQuit;
   nextHostPoll = 0;
@@ -65,7 +67,12 @@ void InterruptPoint() {
   RenderSoundIfDue();
 }
 
-void Poll() { InterruptPoint(); }
+// A loop that only polls (waiting for the music to reach a position, say)
+// observes nothing else, so each poll counts as the same observation.
+void Poll() {
+  InterruptPoint();
+  if (InForeground()) ObserveForIdle(kPollObservation);
+}
 
 Time NextWakeTime() {
   Time wake = NextEventTime();

@@ -208,3 +208,23 @@ TEST(Multiplex, WindowsAndDpmiChecksFindNothingUnlessPretended) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wait that only polls, as for the music to reach a position, must let
+// headless time run on to what ends it rather than spin at one instant.
+TEST(IdleSpin, ALoopOfPollsWaitsForTheNextEvent) {
+  pc::Boot(pc::Config{});
+  bool reached = false;
+  pc::Schedule(5 * pc::kSecond, [&reached] { reached = true; });
+  long polls = 0;
+  while (!reached && polls < 10'000'000) {
+    pc::Poll();
+    ++polls;
+  }
+  EXPECT_TRUE(reached);
+  EXPECT_GE(pc::Now(), 5 * pc::kSecond);
+  EXPECT_LT(polls, 1'000'000);
+}
+
+}  // namespace
