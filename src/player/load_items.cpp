@@ -39,7 +39,12 @@ void MakeLoopPlayable(int number) {
 PlayerError LoadInstrumentHeader(int number, uint32_t parapointer) {
   if (!GoToOffset(parapointer * kParagraph)) return kFileCorrupt;
   uint16_t record = InstrumentSegment(number);
-  if (!ReadBytes(pc::Far(record, 0), kInstrumentRecordBytes)) return kFileCorrupt;
+  if (!ReadBytes(pc::Far(record, 0), kInstrumentRecordBytes)) {
+    // A header cut short leaves the file's bytes in word 14, which the
+    // release would take for a DOS block.
+    SetInstrumentSampleSegment(number, 0);
+    return kFileCorrupt;
+  }
   uint32_t samplePointer = uint32_t(pc::PeekB(record, f::kSampleHigh)) << 16 | pc::PeekW(record, f::kSampleSegment);
   // Word 14 means "where the sample is" from here on, for every type: the
   // release reads it.

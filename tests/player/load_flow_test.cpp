@@ -177,6 +177,36 @@ TEST(LoadModule, EveryEndReleasesTheHandles) {
   }
 }
 
+// A header cut short after its word 14 leaves the file's bytes there; the
+// release must not take them for a block of its own.
+TEST(LoadModule, AHeaderCutShortFreesNoBlockItsBytesName) {
+  s3m_test::Module m = TwoOfEach();
+  m.order = {{ItemKind::Pattern, 0}, {ItemKind::Pattern, 1}, {ItemKind::Instrument, 0},
+             {ItemKind::Sample, 0},  {ItemKind::Instrument, 1}, {ItemKind::Sample, 1}};
+  std::vector<uint8_t> file = s3m_test::Build(m);
+  const size_t pointers = 96 + m.orders.size();
+  const size_t secondHeader = size_t(file[pointers + 2] | file[pointers + 3] << 8) * 16;
+  file.resize(secondHeader + 20);
+  for (const auto& machine : {loader_test::Machine{}, loader_test::WithoutEms()}) {
+    loader_test::Drive drive;
+    uint32_t dosBefore = 0, dosAfter = 0;
+    int16_t error = 0;
+    loader_test::RunProgram(drive, machine, [&] {
+      // Word 14 of the cut header names the instrument table's own block.
+      std::vector<uint8_t> named = file;
+      named[secondHeader + 14] = uint8_t(player::InstrumentTableSegment);
+      named[secondHeader + 15] = uint8_t(player::InstrumentTableSegment >> 8);
+      drive.Put("TEST.S3M", named);
+      dosBefore = loader_test::FreeDosParagraphs();
+      EXPECT_FALSE(player::LoadModule("TEST.S3M"));
+      error = player::LoadError;
+      dosAfter = loader_test::FreeDosParagraphs();
+    });
+    EXPECT_EQ(error, player::kFileCorrupt);
+    EXPECT_EQ(dosAfter, dosBefore) << "the instrument table stays allocated";
+  }
+}
+
 TEST(LoadModule, TheDriverPrintsTheTitleLineAfterALoad) {
   s3m_test::Module m = TwoOfEach();
   m.title = "snow falls";
