@@ -46,7 +46,10 @@ void InitPlayer() {
   pc::FarPtr table{};
   if (!DosAlloc(table, kInstrumentTableBytes)) NoDosMemory();
   InstrumentTableSegment = table.segment;
-  for (int n = 1; n <= kMaxInstruments; ++n) pc::PokeB(InstrumentSegment(n), instrument_field::kType, 0);
+  // Whole records, not only the types: DOS hands the block out as it was
+  // left, and a load that fails before it reads a header releases every
+  // record's sample place.
+  pc::FillBytes(table, 0, kInstrumentTableBytes);
   PatternTable.fill(0);
   BlocksPerSecond = 70;
   HalfRateMixing = false;

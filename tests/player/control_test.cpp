@@ -7,6 +7,7 @@
 #include "pc/ems_manager.h"
 #include "pc/runtime.h"
 #include "player/control.h"
+#include "player/dos_memory.h"
 #include "player/instrument.h"
 #include "player/loader.h"
 #include "player/module.h"
@@ -27,6 +28,34 @@ TEST(InitPlayer, WithoutDosMemoryForTheTableEndsWithCodeOne) {
   });
   EXPECT_EQ(code, player::kNoDosMemoryExitCode);
   EXPECT_EQ(host.console, " Hey D3I-Zuvevi needs some DOSmem (programmers info: lower PAS-heap !) \n");
+}
+
+// DOS hands out its blocks as they were left. A load that fails before it
+// reads a header (here: no file) still releases the table's sample places.
+TEST(InitPlayer, TheTableNamesNoBlockBeforeTheFirstLoad) {
+  loader_test::Drive drive;
+  loader_test::ConsoleHost host;
+  pc::Config config;
+  config.drive = drive.path();
+  pc::Boot(config, &host);
+  uint32_t dosBefore = 0, dosAfter = 0;
+  pc::RunProgram([&] {
+    ems::EmsStart();
+    pc::FarPtr leftOver{}, other{};
+    ASSERT_TRUE(player::DosAlloc(leftOver, player::kInstrumentTableBytes));
+    ASSERT_TRUE(player::DosAlloc(other, 16));
+    for (uint32_t at = 0; at < player::kInstrumentTableBytes; at += 2) {
+      pc::PokeW(leftOver.segment, uint16_t(at), other.segment);
+    }
+    const uint16_t leftOverSegment = leftOver.segment;
+    player::DosFree(leftOver);
+    player::InitPlayer();
+    ASSERT_EQ(player::InstrumentTableSegment, leftOverSegment);
+    dosBefore = loader_test::FreeDosParagraphs();
+    EXPECT_FALSE(player::LoadModule("NONE.S3M"));
+    dosAfter = loader_test::FreeDosParagraphs();
+  });
+  EXPECT_EQ(dosAfter, dosBefore) << "the other block stays allocated";
 }
 
 int chainedAfterPlayer = 0;
