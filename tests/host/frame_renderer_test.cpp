@@ -167,3 +167,49 @@ TEST(GraphicsFrame, PixelsGoThroughTheDacWidenedToEightBits) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// The window skips drawing a frame that looks the same as the one it shows:
+// that must hold exactly when the two frames render to the same pixels.
+TEST(SamePicture, HoldsExactlyWhenTheRenderedPixelsAgree) {
+  auto base = std::make_unique<pc::VgaFrame>();
+  base->text[0] = 'A';
+  base->text[1] = 0x87;   // blinking light grey
+  base->text[3] = 0x07;   // the next cell shows its character too
+  base->dac[7 * 3] = 42;
+  base->cursorStart = 6;
+  struct Case {
+    const char* what;
+    void (*change)(pc::VgaFrame&);
+  };
+  const Case cases[] = {
+      {"nothing", [](pc::VgaFrame&) {}},
+      {"a later refresh in the same blink phases", [](pc::VgaFrame& f) { f.number += 3; }},
+      {"the cursor's blink phase", [](pc::VgaFrame& f) { f.number += 8; }},
+      {"the characters' blink phase", [](pc::VgaFrame& f) { f.number += 16; }},
+      {"a character", [](pc::VgaFrame& f) { f.text[2] = 'B'; }},
+      {"a colour", [](pc::VgaFrame& f) { f.dac[7 * 3] = 43; }},
+      {"the cursor's place", [](pc::VgaFrame& f) { f.cursorColumn = 5; }},
+      {"the mode", [](pc::VgaFrame& f) { f.mode = 0x13; }},
+  };
+  for (const Case& c : cases) {
+    auto other = std::make_unique<pc::VgaFrame>(*base);
+    c.change(*other);
+    const bool samePixels = RenderFrame(*base).rgb == RenderFrame(*other).rgb;
+    EXPECT_EQ(SamePicture(*base, *other), samePixels) << c.what;
+  }
+  // In mode 13h only the graphics and the colours count.
+  auto a = std::make_unique<pc::VgaFrame>(*base);
+  a->mode = 0x13;
+  auto b = std::make_unique<pc::VgaFrame>(*a);
+  b->text[0] = 'Z';
+  b->number += 16;
+  EXPECT_TRUE(SamePicture(*a, *b));
+  b->graphics[100] = 1;
+  EXPECT_FALSE(SamePicture(*a, *b));
+}
+
+}  // namespace
+}  // namespace host

@@ -103,6 +103,14 @@ std::array<Rgb, 256> DacColours(const pc::VgaFrame& frame) {
   return colours;
 }
 
+bool SamePicture(const pc::VgaFrame& a, const pc::VgaFrame& b) {
+  if (a.mode != b.mode || a.dac != b.dac) return false;
+  if (a.mode == 0x13) return a.graphics == b.graphics;
+  return a.text == b.text && a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn &&
+         a.cursorStart == b.cursorStart && a.cursorEnd == b.cursorEnd &&
+         CursorShown(a.number) == CursorShown(b.number) && BlinkShown(a.number) == BlinkShown(b.number);
+}
+
 void RenderFrame(const pc::VgaFrame& frame, int cellWidth, Image& image) {
   if (frame.mode == 0x13) {
     RenderGraphics(frame, 1, image);

@@ -37,6 +37,11 @@ std::array<Rgb, 256> DacColours(const pc::VgaFrame& frame);
 constexpr bool CursorShown(uint64_t refresh) { return (refresh / 8) % 2 == 0; }
 constexpr bool BlinkShown(uint64_t refresh) { return (refresh / 16) % 2 == 0; }
 
+// True when two frames surely give the same picture, so that a display that
+// already shows one need not draw the other: the same mode, memory and
+// colours, and in text mode the same cursor and the same phases of both blinks.
+bool SamePicture(const pc::VgaFrame& a, const pc::VgaFrame& b);
+
 // 720 x 400 or 640 x 400 for text, 320 x 200 for mode 13h.
 void RenderFrame(const pc::VgaFrame& frame, int cellWidth, Image& image);
 Image RenderFrame(const pc::VgaFrame& frame, int cellWidth = kWideCell);

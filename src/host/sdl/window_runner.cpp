@@ -85,6 +85,8 @@ class EventLoop {
     const Uint64 refresh = frequency / Uint64(std::max(window_.RefreshRate(), 1));
     Uint64 nextPresent = SDL_GetPerformanceCounter();
     auto frame = std::make_unique<pc::VgaFrame>();
+    auto shown = std::make_unique<pc::VgaFrame>();   // the frame the window shows
+    bool shownAny = false;
     Image picture;
     while (!handover_.IsMachineDone()) {
       const Uint64 now = SDL_GetPerformanceCounter();
@@ -96,9 +98,12 @@ class EventLoop {
       }
       if (SDL_GetPerformanceCounter() < nextPresent) continue;
       // Each host refresh shows the newest frame the VGA finished.
-      if (handover_.CopyNewFrame(*frame)) {
+      // A still picture (the setup screen) is not drawn again each refresh.
+      if (handover_.CopyNewFrame(*frame) && !(shownAny && SamePicture(*frame, *shown))) {
         RenderFrame(*frame, kWideCell, picture);
         window_.Show(picture);
+        *shown = *frame;
+        shownAny = true;
       } else if (redraw_) {
         window_.Redraw();
       }
