@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "../tests/host/fake_program.h"
 #include "host/core/machine_host.h"
 #include "intro/intro.h"
 #include "pc/clock.h"
+#include "support/fake_program.h"
 
 namespace {
 

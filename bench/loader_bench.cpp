@@ -7,13 +7,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "../tests/player/s3m_writer.h"
 #include "ems/ems.h"
 #include "pc/machine.h"
-#include "pc/runtime.h"
 #include "player/control.h"
 #include "player/dos_memory.h"
 #include "player/loader.h"
+#include "rt/runtime.h"
+#include "support/s3m_writer.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void RunLoads(benchmark::State& state, const Fixture& fixture, bool ems) {
   config.ems = ems;
   pc::Boot(config);
   bool failed = false;
-  pc::RunProgram([&] {
+  rt::RunProgram([&] {
     ems::EmsStart();
     player::InitPlayer();
     for (auto _ : state) {
@@ -85,7 +85,7 @@ void BM_ReadSmallFileOnly(benchmark::State& state) {
   pc::Config config;
   config.drive = Small().dir;
   pc::Boot(config);
-  pc::RunProgram([&] {
+  rt::RunProgram([&] {
     pc::FarPtr buffer{};
     player::DosAlloc(buffer, 0xFFFF);
     for (auto _ : state) {

@@ -6,7 +6,7 @@
 
 #include "pc/machine.h"
 #include "pc/memory.h"
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 #include "scenes/scene_a.h"
 #include "vga/draw.h"
 #include "vga/screen.h"

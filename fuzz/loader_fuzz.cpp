@@ -12,8 +12,7 @@
 #include <unistd.h>
 
 #include "ems/ems.h"
-#include "machine_harness.h"
-#include "pc/ems_manager.h"
+#include "pc/emulated_ems.h"
 #include "pc/machine.h"
 #include "player/control.h"
 #include "player/errors.h"
@@ -21,6 +20,8 @@
 #include "player/loader.h"
 #include "player/module.h"
 #include "player/placement.h"
+#include "rt/runtime.h"
+#include "support/machine_harness.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.emsVersion = size % 2 == 0 ? 0x40 : 0x32;
   static QuietHost host;
   pc::Boot(config, &host);
-  const int exitCode = pc::RunProgram([] {
+  const int exitCode = rt::RunProgram([] {
     ems::EmsStart();
     player::InitPlayer();
     const uint32_t freeBefore = loader_test::FreeDosParagraphs();

@@ -14,7 +14,7 @@
 #include "ems/ems.h"
 #include "intro/fatal_error.h"
 #include "pc/cp437.h"
-#include "pc/ems_manager.h"
+#include "pc/emulated_ems.h"
 #include "pc/machine.h"
 #include "player/control.h"
 #include "player/errors.h"
@@ -22,6 +22,7 @@
 #include "player/loader.h"
 #include "player/module.h"
 #include "player/placement.h"
+#include "rt/runtime.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
   ConsoleToStdout host;
   pc::Boot(config, &host);
   bool loaded = false;
-  pc::RunProgram([&] {
+  rt::RunProgram([&] {
     ems::EmsStart();
     player::InitPlayer();
     loaded = player::LoadModule(name);

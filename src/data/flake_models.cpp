@@ -6,7 +6,7 @@
 namespace data {
 namespace {
 
-constexpr scenes::MeshVertex kLargeFlakeVertices[64] = {
+constexpr data::MeshVertex kLargeFlakeVertices[64] = {
     {-3, 0, -28}, {-2, 0, -6}, {-16, 0, -20}, {-15, 0, -39}, {-3, 0, -44}, {0, 0, -51},
     {-17, 0, -18}, {-20, 0, -33}, {-31, 0, -31}, {-33, 0, -20}, {-18, 0, -17}, {-6, 0, -2},
     {-28, 0, -3}, {-20, 0, -16}, {-39, 0, -15}, {-44, 0, -3}, {-48, 0, 0}, {-28, 0, 3},
@@ -20,7 +20,7 @@ constexpr scenes::MeshVertex kLargeFlakeVertices[64] = {
     {3, 0, -28}, {16, 0, -20}, {15, 0, -39}, {3, 0, -44},
 };
 
-constexpr scenes::MeshFace kLargeFlakeFaces[62] = {
+constexpr data::MeshFace kLargeFlakeFaces[62] = {
     {4, 3, 2}, {20, 19, 18}, {48, 47, 46}, {63, 5, 4}, {63, 4, 2}, {63, 2, 0},
     {63, 0, 1}, {6, 7, 8}, {6, 8, 9}, {6, 9, 10}, {1, 6, 10}, {1, 10, 11},
     {12, 13, 14}, {12, 14, 15}, {11, 12, 15}, {11, 15, 16}, {11, 16, 20}, {20, 18, 17},
@@ -34,7 +34,7 @@ constexpr scenes::MeshFace kLargeFlakeFaces[62] = {
     {63, 60, 61}, {61, 62, 63},
 };
 
-constexpr scenes::MeshVertex kDenseFlakeVertices[115] = {
+constexpr data::MeshVertex kDenseFlakeVertices[115] = {
     {4, 0, -12}, {2, 0, -17}, {11, 0, -23}, {19, 0, -22}, {8, 0, -14}, {15, 0, -24},
     {17, 0, -29}, {8, 0, -35}, {2, 0, -34}, {1, 0, -36}, {1, 0, -38}, {-1, 0, -38},
     {-1, 0, -36}, {-2, 0, -34}, {-8, 0, -35}, {-2, 0, -31}, {-12, 0, -33}, {-2, 0, -27},
@@ -57,7 +57,7 @@ constexpr scenes::MeshVertex kDenseFlakeVertices[115] = {
     {0, 0, -5},
 };
 
-constexpr scenes::MeshFace kDenseFlakeFaces[115] = {
+constexpr data::MeshFace kDenseFlakeFaces[115] = {
     {58, 57, 56}, {31, 30, 29}, {85, 84, 83}, {110, 0, 111}, {110, 111, 112}, {114, 111, 0},
     {113, 114, 0}, {0, 4, 1}, {113, 0, 1}, {1, 3, 5}, {5, 6, 2}, {1, 5, 2},
     {1, 2, 58}, {113, 1, 58}, {113, 58, 56}, {56, 7, 8}, {113, 56, 8}, {9, 10, 11},
@@ -82,7 +82,7 @@ constexpr scenes::MeshFace kDenseFlakeFaces[115] = {
 
 }  // namespace
 
-const scenes::Mesh LargeFlake{kLargeFlakeVertices, kLargeFlakeFaces};
-const scenes::Mesh DenseFlake{kDenseFlakeVertices, kDenseFlakeFaces};
+const data::Mesh LargeFlake{kLargeFlakeVertices, kLargeFlakeFaces};
+const data::Mesh DenseFlake{kDenseFlakeVertices, kDenseFlakeFaces};
 
 }  // namespace data

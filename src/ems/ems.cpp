@@ -5,7 +5,7 @@
 
 #include "ems/handle_list.h"
 #include "pc/cpu.h"
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 
 namespace ems {
 namespace {

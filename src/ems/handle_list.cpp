@@ -3,7 +3,7 @@
 #include "ems/handle_list.h"
 
 #include "ems/ems.h"
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 
 namespace ems {
 namespace {

@@ -1,7 +1,7 @@
 // Messages of the player's error codes and the program's end on one of them.
 #include "intro/fatal_error.h"
 
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 
 namespace intro {
 

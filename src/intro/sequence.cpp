@@ -8,12 +8,13 @@
 #include "intro/setup_menu.h"
 #include "intro/text_fade.h"
 #include "intro/windows_warning.h"
-#include "pc/runtime.h"
 #include "player/control.h"
 #include "player/errors.h"
 #include "player/loader.h"
 #include "player/module.h"
+#include "rt/runtime.h"
 #include "scenes/scene_a.h"
+#include "settings/settings.h"
 #include "timer/timer.h"
 
 namespace intro {
@@ -73,9 +74,9 @@ void RunSequence() {
   rt::ClrScr();
   WarnIfUnderWindows();
 
-  RequestedRate = kRequestedRate;
-  WantStereo = 1;
-  Want16Bit = 0;
+  settings::RequestedRate = kRequestedRate;
+  settings::WantStereo = 1;
+  settings::Want16Bit = 0;
   ShowSetupScreen();
   LoadMusic();
 

@@ -5,10 +5,10 @@
 
 #include "data/banner.h"
 #include "intro/crunched_screen.h"
-#include "intro/settings.h"
 #include "pc/cpu.h"
 #include "pc/memory.h"
-#include "pc/runtime.h"
+#include "rt/runtime.h"
+#include "settings/settings.h"
 
 namespace intro {
 namespace {
@@ -61,19 +61,19 @@ void RunSetupMenu() {
   PaintBanner();
   PaintMenu();
   ShowToggle(kFirstOnText);
-  RetraceWait = 1;
+  settings::RetraceWait = 1;
 
   for (;;) {
     const uint8_t key = WaitForScanCode();
     rt::GotoXY(1, kMessageRow);
     if (key == scan::kEscape) rt::Halt(0);
     if (key >= scan::kDigit1 && key <= scan::kDigit3) {
-      SetupMethod = uint8_t(key - scan::kEscape);
+      settings::SetupMethod = uint8_t(key - scan::kEscape);
       break;
     }
     if (key == scan::kF1) {
-      RetraceWait = RetraceWait == 1 ? 0 : 1;
-      ShowToggle(RetraceWait == 1 ? kOnText : kOffText);
+      settings::RetraceWait = settings::RetraceWait == 1 ? 0 : 1;
+      ShowToggle(settings::RetraceWait == 1 ? kOnText : kOffText);
     }
   }
   rt::TextColor(kMenuColour);

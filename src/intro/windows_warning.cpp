@@ -2,7 +2,7 @@
 #include "intro/windows_warning.h"
 
 #include "pc/cpu.h"
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 #include "vga/screen.h"
 
 namespace intro {

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "pc/device.h"
+#include "pc/internal/device.h"
 #include "pc/machine.h"
 
 namespace pc {

@@ -2,9 +2,9 @@
 // handlers of interrupt lines no device of ours uses.
 #include "pc/bios.h"
 
-#include "pc/bios_parts.h"
 #include "pc/cpu.h"
-#include "pc/device.h"
+#include "pc/internal/bios_parts.h"
+#include "pc/internal/device.h"
 #include "pc/ports.h"
 
 namespace pc {

@@ -2,8 +2,8 @@
 #include <ctime>
 
 #include "pc/bios.h"
-#include "pc/bios_parts.h"
 #include "pc/cpu.h"
+#include "pc/internal/bios_parts.h"
 #include "pc/ports.h"
 
 namespace pc {

@@ -2,9 +2,9 @@
 // of the BIOS data area; int 16h hands them to the program.
 #include <array>
 
-#include "pc/bios_parts.h"
 #include "pc/cpu.h"
-#include "pc/device.h"
+#include "pc/internal/bios_parts.h"
+#include "pc/internal/device.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
 

@@ -1,8 +1,8 @@
 // The BIOS video service, int 10h: modes, the cursor, the DAC.
-#include "pc/bios_parts.h"
 #include "pc/cpu.h"
-#include "pc/vga.h"
-#include "pc/vga_device.h"
+#include "pc/internal/bios_parts.h"
+#include "pc/internal/vga_card_bios.h"
+#include "pc/vga_card.h"
 
 namespace pc {
 namespace {

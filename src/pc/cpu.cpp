@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "pc/device.h"
+#include "pc/internal/device.h"
 #include "pc/machine.h"
 
 namespace pc {

@@ -1,11 +1,10 @@
 // DOS of the virtual PC: int 21h over the memory arena, the emulated drive, the
 // interrupt vectors, the time of day on the BIOS tick count and the program's
 // environment. The memory layout is in dos_layout.h.
-#include "pc/boot_parts.h"
 #include "pc/cpu.h"
 #include "pc/dos_layout.h"
-#include "pc/dos_services.h"
-#include "pc/runtime.h"
+#include "pc/internal/boot_parts.h"
+#include "pc/internal/dos_services.h"
 
 namespace pc {
 
@@ -58,7 +57,7 @@ void Int21(Regs& r) {
       dos::ResizeMemory(r);
       break;
     case 0x4C:   // end the program with the code in AL
-      rt::Halt(r.al());
+      Terminate(r.al());
     case 0x51:
     case 0x62:   // the running program's PSP
       r.bx = dos::kPspSegment;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/dos_layout.h"
-#include "pc/dos_services.h"
+#include "pc/internal/dos_services.h"
 
 namespace pc::dos {
 

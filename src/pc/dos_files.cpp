@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "pc/device.h"
-#include "pc/dos_services.h"
 #include "pc/drive.h"
+#include "pc/internal/device.h"
+#include "pc/internal/dos_services.h"
 #include "pc/memory.h"
 
 namespace pc::dos {

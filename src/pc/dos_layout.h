@@ -1,4 +1,6 @@
-// Where DOS, the program and the free memory lie in conventional memory.
+// Where DOS, the program and the free memory lie in conventional memory: the
+// contract between DOS, which builds the program's block, and the program's
+// run-time, which finds its data, stack and heap in it.
 //
 //   0000:0000  interrupt vectors, 1 KB
 //   0040:0000  BIOS data
@@ -18,7 +20,6 @@
 #include <cstdint>
 
 #include "pc/memory.h"
-#include "pc/runtime.h"
 
 namespace pc::dos {
 
@@ -37,14 +38,15 @@ constexpr uint16_t kPspParagraphs = 0x10;
 constexpr uint16_t kRuntimeDataSegment = kPspSegment + kPspParagraphs;
 constexpr uint16_t kRuntimeDataParagraphs = 0x20;
 constexpr uint32_t kStackBytes = 16000;
+constexpr uint32_t kHeapBytes = 200000;   // the program's heap at most
 constexpr uint16_t kStackSegment = kRuntimeDataSegment + kRuntimeDataParagraphs;
 constexpr uint16_t kHeapSegment = kStackSegment + Paragraphs(kStackBytes);
-constexpr uint16_t kHeapParagraphs = Paragraphs(rt::kHeapLimit);
+constexpr uint16_t kHeapParagraphs = Paragraphs(kHeapBytes);
 constexpr uint16_t kProgramParagraphs =
     kPspParagraphs + kRuntimeDataParagraphs + Paragraphs(kStackBytes) + kHeapParagraphs;
 constexpr uint16_t kFreeMcbSegment = kPspSegment + kProgramParagraphs;
 
-static_assert(rt::kHeapLimit % kParagraph == 0, "the heap ends on a paragraph");
+static_assert(kHeapBytes % kParagraph == 0, "the heap ends on a paragraph");
 static_assert(kFreeMcbSegment < kConventionalEnd);
 
 // PSP fields the program may read.

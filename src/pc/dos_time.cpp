@@ -1,7 +1,7 @@
 // The DOS time of day, kept as nothing but the BIOS tick count at 0040:006Ch
 // (1193180 / 65536 ticks a second since midnight): setting the time sets the
 // count, and the host's clock is never touched.
-#include "pc/dos_services.h"
+#include "pc/internal/dos_services.h"
 #include "pc/memory.h"
 
 namespace pc::dos {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
-#include "pc/dos_services.h"
+#include "pc/internal/dos_services.h"
 
 namespace pc::dos {
 

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "pc/cpu.h"
-#include "pc/device.h"
+#include "pc/internal/device.h"
 #include "pc/machine.h"
 
 namespace pc {

@@ -1,7 +1,7 @@
 // The keyboard controller: scan codes queue behind port 60h and raise line 1.
 #include <deque>
 
-#include "pc/device.h"
+#include "pc/internal/device.h"
 #include "pc/keyboard.h"
 #include "pc/pic.h"
 #include "pc/ports.h"

@@ -2,15 +2,23 @@
 #include "pc/machine.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-#include "pc/boot_parts.h"
-#include "pc/device.h"
+#include "pc/internal/boot_parts.h"
+#include "pc/internal/device.h"
 
 namespace pc {
 namespace {
 
 Config currentConfig;       // the configuration of the running machine
 Host* currentHost = nullptr;  // its front end, or none
+
+// The run-time's hooks; plain arrays and pointers, so they are set before any
+// static registration runs.
+constexpr int kMaxBootResets = 16;
+BootResetHook bootResets[kMaxBootResets] = {};   // run by every Boot, in the order added
+int bootResetCount = 0;                          // entries of bootResets in use
+TerminateHook terminateHook = nullptr;           // DOS 4Ch's end of the program, or none
 
 }  // namespace
 
@@ -32,7 +40,24 @@ void Boot(const Config& config, Host* host) {
   InstallMultiplex(config);
   InstallDos(config);
   InstallEms(config);
-  rt::ResetRuntime();
+  terminateHook = nullptr;
+  for (int i = 0; i < bootResetCount; ++i) bootResets[i]();
+}
+
+bool AddBootReset(BootResetHook hook) {
+  if (bootResetCount == kMaxBootResets) {
+    std::fputs("virtual PC: too many run-time reset hooks\n", stderr);
+    std::abort();
+  }
+  bootResets[bootResetCount++] = hook;
+  return true;
+}
+
+void SetTerminateHook(TerminateHook hook) { terminateHook = hook; }
+
+void Terminate(int code) {
+  if (terminateHook != nullptr) terminateHook(code);
+  throw ProgramEnd{code};
 }
 
 const Config& CurrentConfig() { return currentConfig; }

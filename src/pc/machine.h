@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "pc/clock.h"
-#include "pc/vga.h"
+#include "pc/vga_card.h"
 
 namespace pc {
 
@@ -66,13 +66,8 @@ void Boot(const Config& config, Host* host = nullptr);
 const Config& CurrentConfig();
 Host* CurrentHost();
 
-// Runs the program's main routine and everything its end brings: the exit
-// procedures run on every end (return, Halt, run-time error, quit). Returns the
-// exit code.
-int RunProgram(const std::function<void()>& main);
-
-// Thrown to end the program; caught by RunProgram. Code that is not the
-// virtual PC's or the run-time's never catches it.
+// Thrown to end the program; caught by the run-time's RunProgram. Code that
+// is not the virtual PC's or the run-time's never catches it.
 struct ProgramEnd {
   int code;
 };
@@ -84,12 +79,23 @@ void RequestQuit(int code);
 // (a headless key wait that can never be answered: code 2).
 [[noreturn]] void EndProgram(int code, std::string_view message);
 
+// The program's run-time plugs into the machine through two hooks, so the
+// machine never calls up into it. Every Boot runs each reset hook after DOS is
+// up (each piece of the run-time with state of its own adds one, once, before
+// main); Boot drops the terminate hook first, and DOS function 4Ch ends the
+// program through the one installed since (without one, at once, with the code).
+using BootResetHook = void (*)();
+bool AddBootReset(BootResetHook hook);   // returns true, for a static registration
+using TerminateHook = void (*)(int code);
+void SetTerminateHook(TerminateHook hook);
+[[noreturn]] void Terminate(int code);
+
 // Exit codes of the ends the virtual PC itself decides.
 constexpr int kKeyWaitExitCode = 2;    // a key wait that no key will ever answer
 constexpr int kCrashExitCode = 3;      // an emulated crash: a jump to no handler, memory beyond 1 MB
 constexpr int kHangExitCode = 4;       // a wait for something that can never happen (no event left)
 
-// RunProgram sets this while the exit procedures run: stopAt and RequestQuit
+// The run-time's RunProgram sets this while the exit procedures run: stopAt and RequestQuit
 // are then not honoured, so that the chain always runs to its end. (A quit
 // requested meanwhile is dropped: the program is ending anyway.)
 void SetInExitChain(bool on);

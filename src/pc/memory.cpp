@@ -7,7 +7,7 @@
 
 #include "pc/clock.h"
 #include "pc/cpu.h"
-#include "pc/device.h"
+#include "pc/internal/device.h"
 #include "pc/machine.h"
 
 namespace pc {

@@ -1,7 +1,7 @@
 // The multiplex interrupt, int 2Fh: the installation checks a DOS program
 // makes for Windows and a DPMI host. None is present unless pretended.
 #include "pc/cpu.h"
-#include "pc/device.h"
+#include "pc/internal/device.h"
 #include "pc/machine.h"
 
 namespace pc {

@@ -1,7 +1,7 @@
 // The two 8259 interrupt controllers, the slave cascaded on master line 2.
 #include "pc/pic.h"
 
-#include "pc/device.h"
+#include "pc/internal/device.h"
 #include "pc/ports.h"
 
 namespace pc {

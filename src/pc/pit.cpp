@@ -4,7 +4,7 @@
 
 #include "pc/audio.h"
 #include "pc/bios.h"
-#include "pc/device.h"
+#include "pc/internal/device.h"
 #include "pc/pic.h"
 #include "pc/ports.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pc/cpu.h"
-#include "pc/device.h"
+#include "pc/internal/device.h"
 
 namespace pc {
 namespace {

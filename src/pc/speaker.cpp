@@ -1,6 +1,6 @@
 // The PC speaker: port 61h gates timer counter 2 onto it, as a sound source.
 #include "pc/audio.h"
-#include "pc/device.h"
+#include "pc/internal/device.h"
 #include "pc/pit.h"
 #include "pc/ports.h"
 

@@ -3,12 +3,12 @@
 
 #include "ems/ems.h"
 #include "pc/cpu.h"
-#include "pc/runtime.h"
 #include "player/channel.h"
 #include "player/dos_memory.h"
 #include "player/instrument.h"
 #include "player/module.h"
 #include "player/placement.h"
+#include "rt/runtime.h"
 
 namespace player {
 namespace {

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "pc/runtime.h"
 #include "player/instrument.h"
 #include "player/loader.h"
 #include "player/module.h"
 #include "player/module_file.h"
 #include "player/pattern_unpack.h"
 #include "player/placement.h"
+#include "rt/runtime.h"
 
 namespace player {
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ems/ems.h"
-#include "pc/runtime.h"
 #include "player/control.h"
 #include "player/dos_memory.h"
 #include "player/errors.h"
@@ -19,6 +18,7 @@
 #include "player/module_file.h"
 #include "player/placement.h"
 #include "player/s3m_header.h"
+#include "rt/runtime.h"
 
 namespace player {
 namespace {

@@ -1,8 +1,8 @@
 // Reading the module file through the run-time's files.
 #include "player/module_file.h"
 
-#include "pc/runtime.h"
 #include "player/dos_memory.h"
+#include "rt/runtime.h"
 
 namespace player {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "pc/cpu.h"
-#include "pc/runtime.h"
 #include "player/dos_memory.h"
+#include "rt/runtime.h"
 
 namespace player {
 namespace {

@@ -8,12 +8,13 @@
 #include <algorithm>
 
 #include "data/flake_models.h"
-#include "intro/settings.h"
+#include "data/sprite_layout.h"
 #include "pc/cpu.h"
 #include "pc/memory.h"
 #include "player/order_position.h"
 #include "scenes/rasteriser.h"
 #include "scenes/transform.h"
+#include "settings/settings.h"
 #include "timer/timer.h"
 #include "vga/draw.h"
 #include "vga/sprite_sheet.h"
@@ -74,7 +75,7 @@ void DriftStep(Single p) {
 
 // One trail: eight copies, each further along the path and darker, painted
 // over the earlier ones. `xDivisor` and `yDivisor` shape the Lissajous path.
-void DrawTrail(const Mesh& mesh, Single& T, int xDivisor, int yDivisor, std::span<ProjectedVertex> projected,
+void DrawTrail(const data::Mesh& mesh, Single& T, int xDivisor, int yDivisor, std::span<ProjectedVertex> projected,
                vga::ScreenPage work) {
   for (int i = 1; i <= kTrailLength; ++i) {
     view.ProjectionScale = Single(rt::Cos(Extended(T) + i) + 1);
@@ -101,7 +102,7 @@ void DrawFrame(std::span<ProjectedVertex> projected, vga::ScreenPage sheet, vga:
   state.SceneTime = t;
   state.PrevSceneTime = t;
   DrawSceneAPicture(t, projected, sheet, work);
-  if (intro::RetraceWait == 1) vga::WaitRetrace();
+  if (settings::RetraceWait == 1) vga::WaitRetrace();
   vga::CopyPage(work, vga::VgaSegment);
   ++state.Frames;
 }
@@ -115,10 +116,10 @@ void DarkenPage(vga::ScreenPage page) {
   for (uint32_t i = 0; i < vga::kPageBytes; ++i) p[i] = uint8_t((p[i] >> 1) + (p[i] >> 2));
 }
 
-void DrawFlakeFaces(const Mesh& mesh, int triangleCount, std::span<const ProjectedVertex> projected,
+void DrawFlakeFaces(const data::Mesh& mesh, int triangleCount, std::span<const ProjectedVertex> projected,
                     int16_t centreX, int16_t centreY, uint8_t colour, vga::ScreenPage page) {
   for (int f = 0; f < triangleCount; ++f) {
-    const MeshFace& face = mesh.faces[size_t(f)];
+    const data::MeshFace& face = mesh.faces[size_t(f)];
     const ProjectedVertex& a = projected[face.a];
     const ProjectedVertex& b = projected[face.b];
     const ProjectedVertex& c = projected[face.c];
@@ -149,15 +150,15 @@ void DrawSceneACaptions(Single t, std::array<int16_t, 4>& brightness, vga::Scree
                         vga::ScreenPage work) {
   struct Caption {
     Single opens, closes;      // the window, both ends excluded
-    int16_t sx, sy, w, h;      // the rectangle in the sheet
+    data::Rect cut;            // the rectangle in the sheet
     int16_t startX, y;         // destination at the window's start
     int speed;                 // pixels per unit of t, to the right (negative: left)
   };
   static constexpr Caption kCaptions[4] = {
-      {5, 12, 0, 0, 106, 37, 10, 10, 40},      // logo
-      {10, 17, 109, 0, 100, 19, 170, 80, -50},  // first title word
-      {15, 22, 109, 20, 151, 18, 20, 120, 30},  // subtitle
-      {16, 24, 214, 0, 72, 19, 320, 170, -40},  // second title word
+      {5, 12, data::CutNamed("A logo").rect, 10, 10, 40},
+      {10, 17, data::CutNamed("A first title word").rect, 170, 80, -50},
+      {15, 22, data::CutNamed("A subtitle").rect, 20, 120, 30},
+      {16, 24, data::CutNamed("A second title word").rect, 320, 170, -40},
   };
   for (size_t k = 0; k < 4; ++k) {
     const Caption& c = kCaptions[k];
@@ -166,7 +167,8 @@ void DrawSceneACaptions(Single t, std::array<int16_t, 4>& brightness, vga::Scree
     if (brightness[k] < 40) brightness[k] = Saturated(rt::Trunc(Single(10 * since)));
     const int32_t travelled = rt::Trunc(Single(Extended(c.speed < 0 ? -c.speed : c.speed) * since));
     const int32_t x = c.speed < 0 ? c.startX - travelled : c.startX + travelled;
-    vga::TransparentBlit(Saturated(x), c.y, c.sx, c.sy, c.w, c.h, uint8_t(brightness[k]), sheet, work);
+    vga::TransparentBlit(Saturated(x), c.y, int16_t(c.cut.x), int16_t(c.cut.y), int16_t(c.cut.w), int16_t(c.cut.h),
+                         uint8_t(brightness[k]), sheet, work);
   }
 }
 

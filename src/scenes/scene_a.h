@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/runtime.h"
-#include "scenes/mesh.h"
+#include "data/mesh.h"
+#include "rt/runtime.h"
+#include "scenes/projected_vertex.h"
 #include "vga/screen.h"
 
 namespace scenes {
@@ -43,7 +44,7 @@ void DarkenPage(vga::ScreenPage page);
 // Fills every triangle of the first `triangleCount` of `mesh` in one colour
 // from the projected vertices plus the centre, skipping those wholly beyond
 // one edge of the screen; no facing test, no sort.
-void DrawFlakeFaces(const Mesh& mesh, int triangleCount, std::span<const ProjectedVertex> projected,
+void DrawFlakeFaces(const data::Mesh& mesh, int triangleCount, std::span<const ProjectedVertex> projected,
                     int16_t centreX, int16_t centreY, uint8_t colour, vga::ScreenPage page);
 
 // The caption step of a frame at scene time t: each caption inside its time

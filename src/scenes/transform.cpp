@@ -62,11 +62,11 @@ ProjectedVertex Project(const View& view, const Point3& p) {
           ScreenWord(Extended(p.z) * s)};
 }
 
-void TransformVertices(const View& view, std::span<const MeshVertex> source, int first, int last,
+void TransformVertices(const View& view, std::span<const data::MeshVertex> source, int first, int last,
                        int16_t offsetX, int16_t offsetY, int16_t offsetZ,
                        std::span<ProjectedVertex> projected) {
   for (int i = first; i <= last; ++i) {
-    const MeshVertex& v = source[size_t(i)];
+    const data::MeshVertex& v = source[size_t(i)];
     const Point3 rotated =
         Rotate(view.Factors, Single(Extended(v.x) + offsetX), Single(Extended(v.y) + offsetY),
                Single(Extended(v.z) + offsetZ));

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/runtime.h"
-#include "scenes/mesh.h"
+#include "data/mesh.h"
+#include "rt/runtime.h"
+#include "scenes/projected_vertex.h"
 
 namespace scenes {
 
@@ -51,7 +52,7 @@ ProjectedVertex Project(const View& view, const Point3& rotated);
 // For i = first..last: source[i] plus the offsets, rotated with the current
 // factors (never recomputed here) and projected into projected[i]. Nothing
 // when first > last.
-void TransformVertices(const View& view, std::span<const MeshVertex> source, int first, int last,
+void TransformVertices(const View& view, std::span<const data::MeshVertex> source, int first, int last,
                        int16_t offsetX, int16_t offsetY, int16_t offsetZ,
                        std::span<ProjectedVertex> projected);
 

@@ -6,7 +6,7 @@
 #include "pc/cpu.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 
 namespace timer {
 namespace {

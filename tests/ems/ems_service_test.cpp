@@ -7,15 +7,15 @@
 #include "ems/ems.h"
 #include "ems/handle_list.h"
 #include "pc/cpu.h"
-#include "pc/ems_manager.h"
+#include "pc/emulated_ems.h"
 #include "pc/machine.h"
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 
 namespace {
 
 int OnMachine(pc::Config config, const std::function<void()>& body) {
   pc::Boot(config);
-  return pc::RunProgram([&] {
+  return rt::RunProgram([&] {
     ems::EmsStart();
     body();
   });
@@ -97,7 +97,7 @@ TEST(EmsService, TheEndReleasesTheRecordedHandlesNewestFirst) {
     pc::CallInterruptHandler(managerEntry, r);
   }));
   std::vector<uint16_t> allocated;
-  pc::RunProgram([&] {
+  rt::RunProgram([&] {
     ems::EmsStart();
     for (int i = 0; i < 3; ++i) allocated.push_back(ems::EmsAllocate(1));
     rt::Halt(0);

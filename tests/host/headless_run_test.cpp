@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "fake_program.h"
 #include "host/core/frame_renderer.h"
 #include "host/core/machine_host.h"
 #include "host/core/subprocess.h"
@@ -20,6 +19,7 @@
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "support/fake_program.h"
 
 namespace host {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "intro/fatal_error.h"
 #include "pc/ports.h"
-#include "pc/runtime.h"
-#include "scripted_machine.h"
+#include "rt/runtime.h"
+#include "support/scripted_machine.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_P(FatalErrorEnd, ClearsPrintsOneLineAndEndsWithZero) {
   bool returned = false;
 
   pc::TracePorts(true);
-  const int code = pc::RunProgram([&] {
+  const int code = rt::RunProgram([&] {
     savedExitProc = rt::ExitProc;
     rt::ExitProc = RecordingExitProc;
     rt::WriteLn("text from before");

@@ -8,12 +8,13 @@
 #include "intro/intro.h"
 #include "intro/machine_state.h"
 #include "intro/sequence.h"
-#include "intro/settings.h"
 #include "pc/cpu.h"
 #include "pc/ports.h"
-#include "pc/vga.h"
+#include "pc/vga_card.h"
 #include "player/order_position.h"
-#include "scripted_machine.h"
+#include "rt/runtime.h"
+#include "settings/settings.h"
+#include "support/scripted_machine.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ SequenceRun RunIntro(intro_test::ScriptedHost& host, bool pretendDpmi = false) {
                   pc::CallInterruptHandler(dos, r);
                 }));
   pc::TracePorts(true);
-  run.exitCode = pc::RunProgram([&] {
+  run.exitCode = rt::RunProgram([&] {
     intro::Main();
     run.returned = true;
     run.timeAtEnd = intro::GetDosTime();
@@ -72,7 +73,7 @@ TEST(Sequence, AMissingModuleEndsAfterTheMenuWithTheLoadersMessage) {
   pc::Config config;
   config.drive = empty;
   pc::Boot(config, &host);
-  const int exitCode = pc::RunProgram(intro::Main);
+  const int exitCode = rt::RunProgram(intro::Main);
   EXPECT_EQ(exitCode, 0);
   EXPECT_NE(host.console.find(" File does not exist. PROGRAM HALTED."), std::string::npos);
   EXPECT_EQ(host.console.find(intro::kCreditLine), std::string::npos);
@@ -84,8 +85,8 @@ TEST(Sequence, RunsFromTheMenuToTheCreditLine) {
 
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.returned);
-  EXPECT_EQ(intro::SetupMethod, 1);
-  EXPECT_EQ(intro::RetraceWait, 1);
+  EXPECT_EQ(settings::SetupMethod, 1);
+  EXPECT_EQ(settings::RetraceWait, 1);
   EXPECT_NE(host.console.find("' loaded ... (was saved with ST3.20)\n"), std::string::npos);
   EXPECT_NE(host.console.find(intro::kCreditLine), std::string::npos);
   EXPECT_EQ(host.console.find("Warning!"), std::string::npos);
@@ -147,7 +148,7 @@ TEST(Sequence, TheKeyThatEndsTheWarningIsTheMenusFirstKey) {
   intro_test::ScriptedHost host("3");
   const SequenceRun run = RunIntro(host, true);
   EXPECT_TRUE(run.returned);
-  EXPECT_EQ(intro::SetupMethod, 3);
+  EXPECT_EQ(settings::SetupMethod, 3);
   EXPECT_NE(host.console.find("Warning! It is DOS intro! In Windows intro work very slow!"), std::string::npos);
 }
 

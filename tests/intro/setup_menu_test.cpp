@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "intro/driver_state.h"
-#include "intro/settings.h"
 #include "intro/setup_menu.h"
-#include "pc/runtime.h"
-#include "scripted_machine.h"
+#include "rt/runtime.h"
+#include "settings/settings.h"
+#include "support/scripted_machine.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ struct MenuRun {
 MenuRun RunMenu(intro_test::ScriptedHost& host) {
   intro_test::BootWithKeys(host);
   MenuRun run;
-  run.exitCode = pc::RunProgram([&] {
+  run.exitCode = rt::RunProgram([&] {
     intro::StartDriver();
-    intro::RetraceWait = 0;   // the menu itself must turn it on
+    settings::RetraceWait = 0;   // the menu itself must turn it on
     rt::ClrScr();
     intro::RunSetupMenu();
     run.returned = true;
@@ -53,9 +53,9 @@ TEST_P(MenuKeys, SetTheChoiceAndTheToggle) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.returned, c.returns);
   EXPECT_EQ(ScreenText(56, 24, 11), c.toggleArea);
-  EXPECT_EQ(intro::RetraceWait, c.retraceWait);
+  EXPECT_EQ(settings::RetraceWait, c.retraceWait);
   if (c.returns) {
-    EXPECT_EQ(intro::SetupMethod, c.setupMethod);
+    EXPECT_EQ(settings::SetupMethod, c.setupMethod);
     EXPECT_EQ(run.column, 1);
     EXPECT_EQ(run.row, 18);
     EXPECT_EQ(run.textAttr, 0x07);

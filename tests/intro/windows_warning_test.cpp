@@ -8,8 +8,9 @@
 #include "pc/cpu.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
-#include "pc/vga.h"
-#include "scripted_machine.h"
+#include "pc/vga_card.h"
+#include "rt/runtime.h"
+#include "support/scripted_machine.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_P(DetectWindowsTest, AsksInOrderAndStopsAtTheFirstYes) {
                   if (answer != c.answers.end()) r.ax = answer->second;
                 }));
   bool detected = !c.detected;
-  pc::RunProgram([&] { detected = intro::DetectWindows(); });
+  rt::RunProgram([&] { detected = intro::DetectWindows(); });
   EXPECT_EQ(calls, c.calls);
   EXPECT_EQ(detected, c.detected);
 }
@@ -60,7 +61,7 @@ WarningRun RunWarning(intro_test::ScriptedHost& host, bool pretendDpmi) {
   intro_test::BootWithKeys(host, pretendDpmi);
   WarningRun run;
   pc::TracePorts(true);
-  pc::RunProgram([&] {
+  rt::RunProgram([&] {
     const uint64_t before = pc::LastFrame().number;
     intro::WarnIfUnderWindows();
     run.retraces = pc::LastFrame().number - before;

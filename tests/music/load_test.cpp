@@ -14,6 +14,7 @@
 #include "player/instrument.h"
 #include "player/loader.h"
 #include "player/module.h"
+#include "rt/runtime.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ Loaded LoadCommitted(bool ems) {
   QuietHost host;
   pc::Boot(config, &host);
   Loaded loaded;
-  pc::RunProgram([&] {
+  rt::RunProgram([&] {
     ems::EmsStart();
     player::InitPlayer();
     loaded.ok = player::LoadModule(music_test::kModuleName);

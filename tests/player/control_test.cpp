@@ -2,23 +2,23 @@
 #include <gtest/gtest.h>
 
 #include "ems/ems.h"
-#include "machine_harness.h"
 #include "pc/cpu.h"
-#include "pc/ems_manager.h"
-#include "pc/runtime.h"
+#include "pc/emulated_ems.h"
 #include "player/control.h"
 #include "player/dos_memory.h"
 #include "player/instrument.h"
 #include "player/loader.h"
 #include "player/module.h"
-#include "s3m_writer.h"
+#include "rt/runtime.h"
+#include "support/machine_harness.h"
+#include "support/s3m_writer.h"
 
 namespace {
 
 TEST(InitPlayer, WithoutDosMemoryForTheTableEndsWithCodeOne) {
   loader_test::ConsoleHost host;
   pc::Boot(pc::Config{}, &host);
-  const int code = pc::RunProgram([] {
+  const int code = rt::RunProgram([] {
     pc::Regs r;
     r.ax = 0x4800;
     r.bx = loader_test::LargestDosBlock();
@@ -39,7 +39,7 @@ TEST(InitPlayer, TheTableNamesNoBlockBeforeTheFirstLoad) {
   config.drive = drive.path();
   pc::Boot(config, &host);
   uint32_t dosBefore = 0, dosAfter = 0;
-  pc::RunProgram([&] {
+  rt::RunProgram([&] {
     ems::EmsStart();
     pc::FarPtr leftOver{}, other{};
     ASSERT_TRUE(player::DosAlloc(leftOver, player::kInstrumentTableBytes));
@@ -71,7 +71,7 @@ TEST(PlayerExit, FreesTheModuleAndGoesOnAlongTheChain) {
   pc::Config config;
   config.drive = drive.path();
   pc::Boot(config, &host);
-  pc::RunProgram([] {
+  rt::RunProgram([] {
     rt::ExitProc = [] { ++chainedAfterPlayer; };
     ems::EmsStart();
     player::InitPlayer();

@@ -2,13 +2,13 @@
 // and every file the loader refuses before it reads an item.
 #include <gtest/gtest.h>
 
-#include "machine_harness.h"
-#include "pc/runtime.h"
 #include "player/channel.h"
 #include "player/errors.h"
 #include "player/module.h"
 #include "player/s3m_header.h"
-#include "s3m_writer.h"
+#include "rt/runtime.h"
+#include "support/machine_harness.h"
+#include "support/s3m_writer.h"
 
 namespace {
 

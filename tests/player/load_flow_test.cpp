@@ -4,18 +4,18 @@
 
 #include "ems/ems.h"
 #include "intro/fatal_error.h"
-#include "machine_harness.h"
 #include "pc/cpu.h"
-#include "pc/ems_manager.h"
+#include "pc/emulated_ems.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
-#include "pc/runtime.h"
 #include "player/control.h"
 #include "player/errors.h"
 #include "player/instrument.h"
 #include "player/loader.h"
 #include "player/module.h"
-#include "s3m_writer.h"
+#include "rt/runtime.h"
+#include "support/machine_harness.h"
+#include "support/s3m_writer.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <array>
 
-#include "machine_harness.h"
 #include "player/errors.h"
 #include "player/module.h"
 #include "player/pattern_unpack.h"
-#include "s3m_writer.h"
+#include "support/machine_harness.h"
+#include "support/s3m_writer.h"
 
 namespace {
 

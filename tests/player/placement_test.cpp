@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-#include "machine_harness.h"
 #include "pc/cpu.h"
-#include "pc/ems_manager.h"
+#include "pc/emulated_ems.h"
 #include "player/errors.h"
 #include "player/instrument.h"
 #include "player/loader.h"
 #include "player/module.h"
 #include "player/placement.h"
-#include "s3m_writer.h"
+#include "support/machine_harness.h"
+#include "support/s3m_writer.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "machine_harness.h"
 #include "player/channel.h"
 #include "player/instrument.h"
 #include "player/module.h"
 #include "player/placement.h"
+#include "support/machine_harness.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "machine_harness.h"
 #include "player/errors.h"
 #include "player/instrument.h"
 #include "player/module.h"
-#include "s3m_writer.h"
+#include "support/machine_harness.h"
+#include "support/s3m_writer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "../draw/page_machine.h"
 #include "scenes/rasteriser.h"
+#include "support/page_machine.h"
 
 namespace {
 

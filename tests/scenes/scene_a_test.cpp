@@ -6,16 +6,16 @@
 #include <functional>
 #include <vector>
 
-#include "../draw/page_machine.h"
 #include "data/sprite_sheet_pixels.h"
-#include "intro/settings.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
 #include "pc/pit.h"
-#include "pc/runtime.h"
-#include "pc/vga.h"
+#include "pc/vga_card.h"
 #include "player/order_position.h"
+#include "rt/runtime.h"
 #include "scenes/scene_a.h"
+#include "settings/settings.h"
+#include "support/page_machine.h"
 #include "timer/timer.h"
 #include "vga/sprite_sheet.h"
 
@@ -48,7 +48,7 @@ class SceneARun : public testing::Test {
     pc::Boot(config, &host_);
     timer::InitTimerService();
     player::OrderPosition = 0;
-    intro::RetraceWait = 1;
+    settings::RetraceWait = 1;
   }
   void TearDown() override { player::OrderPosition = 0; }
 
@@ -64,7 +64,7 @@ class SceneARun : public testing::Test {
       if (steer) steer(s);
     };
     heapBefore_ = 0;
-    exitCode_ = pc::RunProgram([&] {
+    exitCode_ = rt::RunProgram([&] {
       heapBefore_ = rt::MemAvail();
       scenes::RunSceneA();
       heapAfter_ = rt::MemAvail();

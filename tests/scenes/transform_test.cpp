@@ -8,7 +8,7 @@
 
 namespace {
 
-using scenes::MeshVertex;
+using data::MeshVertex;
 using scenes::ProjectedVertex;
 using scenes::View;
 

@@ -342,14 +342,14 @@ void Check(const Model& m, const Promise& p, const std::string& name) {
 
 std::string Table(const std::string& name, const Model& m) {
   std::ostringstream out;
-  out << "constexpr scenes::MeshVertex k" << name << "Vertices[" << m.vertices.size() << "] = {\n";
+  out << "constexpr data::MeshVertex k" << name << "Vertices[" << m.vertices.size() << "] = {\n";
   for (size_t i = 0; i < m.vertices.size(); i += 6) {
     out << "   ";
     for (size_t j = i; j < std::min(i + 6, m.vertices.size()); ++j)
       out << " {" << m.vertices[j].x << ", 0, " << m.vertices[j].z << "},";
     out << "\n";
   }
-  out << "};\n\nconstexpr scenes::MeshFace k" << name << "Faces[" << m.triangles.size() << "] = {\n";
+  out << "};\n\nconstexpr data::MeshFace k" << name << "Faces[" << m.triangles.size() << "] = {\n";
   for (size_t i = 0; i < m.triangles.size(); i += 6) {
     out << "   ";
     for (size_t j = i; j < std::min(i + 6, m.triangles.size()); ++j)
@@ -370,8 +370,8 @@ std::string DataFile(const Model& large, const Model& dense) {
          "namespace {\n\n"
       << Table("LargeFlake", large) << Table("DenseFlake", dense)
       << "}  // namespace\n\n"
-         "const scenes::Mesh LargeFlake{kLargeFlakeVertices, kLargeFlakeFaces};\n"
-         "const scenes::Mesh DenseFlake{kDenseFlakeVertices, kDenseFlakeFaces};\n\n"
+         "const data::Mesh LargeFlake{kLargeFlakeVertices, kLargeFlakeFaces};\n"
+         "const data::Mesh DenseFlake{kDenseFlakeVertices, kDenseFlakeFaces};\n\n"
          "}  // namespace data\n";
   return out.str();
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "sprite_layout.h"
+#include "data/sprite_layout.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ class Font {
 };
 
 // The largest size at which the caption fits its box.
-int FittingSize(Font& font, const sprites::Caption& caption) {
+int FittingSize(Font& font, const data::Caption& caption) {
   for (int size = caption.box.h * 2; size >= 6; --size) {
     const Ink ink = font.Render(caption.text, size, caption.widthPercent);
     if (ink.w <= caption.box.w && ink.h <= caption.box.h) return size;
@@ -132,11 +132,11 @@ int FittingSize(Font& font, const sprites::Caption& caption) {
 // smallest of the group's, so captions seen side by side match.
 std::vector<int> CaptionSizes(Font& font) {
   std::vector<int> sizes;
-  for (const sprites::Caption& caption : sprites::kCaptions) sizes.push_back(FittingSize(font, caption));
+  for (const data::Caption& caption : data::kCaptions) sizes.push_back(FittingSize(font, caption));
   for (size_t i = 0; i < sizes.size(); ++i) {
-    if (sprites::kCaptions[i].sizeGroup == 0) continue;
+    if (data::kCaptions[i].sizeGroup == 0) continue;
     for (size_t j = 0; j < sizes.size(); ++j) {
-      if (sprites::kCaptions[j].sizeGroup == sprites::kCaptions[i].sizeGroup)
+      if (data::kCaptions[j].sizeGroup == data::kCaptions[i].sizeGroup)
         sizes[i] = std::min(sizes[i], sizes[j]);
     }
   }
@@ -144,7 +144,7 @@ std::vector<int> CaptionSizes(Font& font) {
 }
 
 // Left-aligned in the box, centred in its height.
-void Place(const Ink& ink, const sprites::Rect& box, std::vector<uint8_t>& sheet) {
+void Place(const Ink& ink, const data::Rect& box, std::vector<uint8_t>& sheet) {
   const int top = box.y + (box.h - ink.h) / 2;
   for (int y = 0; y < ink.h; ++y)
     for (int x = 0; x < ink.w; ++x)
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> sheet(size_t(kWidth * kHeight), 0);
     const std::vector<int> sizes = CaptionSizes(font);
     for (size_t i = 0; i < sizes.size(); ++i) {
-      const sprites::Caption& caption = sprites::kCaptions[i];
+      const data::Caption& caption = data::kCaptions[i];
       const Ink ink = font.Render(caption.text, sizes[i], caption.widthPercent);
       Place(ink, caption.box, sheet);
       std::cout << caption.id << ": " << ink.w << " x " << ink.h << " in " << caption.box.w << " x "

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/vga.h"
+#include "pc/vga_card.h"
 
 namespace host {
 

@@ -5,6 +5,7 @@
 #include "host/core/quit_signals.h"
 #include "pc/audio.h"
 #include "pc/keyboard.h"
+#include "rt/runtime.h"
 
 namespace host {
 
@@ -60,7 +61,7 @@ int RunOnMachine(const pc::Config& config, MachineHost& host, const std::functio
   }
   const QuitSignals signals;
   pc::Boot(config, &host);
-  int code = pc::RunProgram(program);
+  int code = rt::RunProgram(program);
   std::vector<std::string> errors, notes;
   host.Finish(errors, notes);
   for (const std::string& line : notes) std::fprintf(stderr, "intro: note: %s\n", line.c_str());

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/core/seconds.h"
+#include "settings/settings.h"
 
 #ifndef INTRO_VERSION
 #define INTRO_VERSION "unknown"
@@ -15,7 +16,6 @@ namespace host {
 namespace {
 
 constexpr std::string_view kProgram = "intro";
-constexpr std::string_view kModuleFileName = "kelm_m12.s3m";
 
 struct Failure {
   std::string message;
@@ -237,7 +237,7 @@ std::filesystem::path ChooseDrive(const std::optional<std::filesystem::path>& gi
     std::string name = it->path().filename().string();
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    if (name == kModuleFileName && it->is_regular_file(error)) return current;
+    if (name == settings::kModuleFileName && it->is_regular_file(error)) return current;
   }
   return shipped;
 }

@@ -15,7 +15,7 @@
 #include "host/core/png_writer.h"
 #include "host/core/video_export.h"
 #include "host/core/wav_writer.h"
-#include "pc/vga.h"
+#include "pc/vga_card.h"
 
 namespace host {
 

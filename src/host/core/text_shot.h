@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "pc/vga.h"
+#include "pc/vga_card.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include "host/core/file_output.h"
 #include "host/core/y4m_writer.h"
 #include "pc/audio.h"
-#include "pc/vga.h"
+#include "pc/vga_card.h"
 
 namespace host {
 namespace {

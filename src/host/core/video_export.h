@@ -11,7 +11,7 @@
 #include "host/core/png_writer.h"
 #include "host/core/subprocess.h"
 #include "host/core/wav_writer.h"
-#include "pc/vga.h"
+#include "pc/vga_card.h"
 
 namespace host {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "pc/vga.h"
+#include "pc/vga_card.h"
 
 namespace host {
 

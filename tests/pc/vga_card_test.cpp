@@ -1,0 +1,189 @@
+// The VGA: the DAC ports, the retrace timing of port 3DAh, frames, int 10h.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "pc/cpu.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/ports.h"
+#include "pc/vga_card.h"
+#include "support/test_machine.h"
+
+namespace {
+
+pc::Time RefreshStart(uint64_t k) { return pc::PeriodicTime(0, k, pc::kSecond, pc::kRefreshHz); }
+
+TEST(VgaDac, WritesAreSixBitAndAdvanceReadsLikewise) {
+  pc::Boot(pc::Config{});
+  pc::Out(0x3C8, 10);
+  for (int v : {1, 2, 3, 64, 65, 127, 0x3F, 0xFF, 0x40}) pc::Out(0x3C9, uint8_t(v));
+  pc::Out(0x3C7, 10);
+  std::vector<uint8_t> read;
+  for (int i = 0; i < 9; ++i) read.push_back(pc::In(0x3C9));
+  EXPECT_EQ(read, (std::vector<uint8_t>{1, 2, 3, 0, 1, 63, 63, 63, 0}));
+  EXPECT_EQ(pc::CaptureFrame().dac[3 * 11 + 1], 1);
+}
+
+TEST(VgaDac, TheIndexWrapsAfterTheLastEntry) {
+  pc::Boot(pc::Config{});
+  pc::Out(0x3C8, 255);
+  for (int v : {7, 8, 9, 10}) pc::Out(0x3C9, uint8_t(v));
+  EXPECT_EQ(pc::CaptureFrame().dac[765], 7);
+  EXPECT_EQ(pc::CaptureFrame().dac[0], 10);
+}
+
+TEST(VgaRetrace, Bit3IsSetForTwoScanLinesAtTheStartOfEachRefresh) {
+  pc::Boot(pc::Config{});
+  const pc::Time line = pc::kRefreshPeriod / pc::kScanLinesPerRefresh;
+  pc::Delay(RefreshStart(3) - pc::Now() - 5 * pc::kMicrosecond);
+  EXPECT_FALSE(pc::InVerticalRetrace());
+  pc::Delay(10 * pc::kMicrosecond);
+  EXPECT_TRUE(pc::InVerticalRetrace());
+  pc::Delay(2 * line - 10 * pc::kMicrosecond);
+  EXPECT_TRUE(pc::InVerticalRetrace());
+  pc::Delay(10 * pc::kMicrosecond);
+  EXPECT_FALSE(pc::InVerticalRetrace());
+}
+
+TEST(VgaRetrace, AWaitStartedDuringARetraceEndsAtTheStartOfTheNext) {
+  pc::Boot(pc::Config{});
+  pc::Delay(RefreshStart(5) + 20 * pc::kMicrosecond - pc::Now());
+  ASSERT_TRUE(pc::InVerticalRetrace());
+  pc_test::WaitRetrace();
+  EXPECT_GE(pc::Now(), RefreshStart(6));
+  EXPECT_LE(pc::Now(), RefreshStart(6) + pc::kPortAccessCost);
+  EXPECT_EQ(pc::LastFrame().number, 6u);
+  // And from outside a retrace, the next one.
+  pc::Delay(3 * pc::kMillisecond);
+  pc_test::WaitRetrace();
+  EXPECT_GE(pc::Now(), RefreshStart(7));
+  EXPECT_LE(pc::Now(), RefreshStart(7) + pc::kPortAccessCost);
+}
+
+class FrameHost : public pc::Host {
+ public:
+  void FrameReady(const pc::VgaFrame& frame) override {
+    times.push_back(frame.time);
+    numbers.push_back(frame.number);
+    firstPixels.push_back(frame.graphics[0]);
+  }
+  void Idle(pc::Time) override {
+    ++idles;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  std::vector<pc::Time> times;
+  std::vector<uint64_t> numbers;
+  std::vector<uint8_t> firstPixels;
+  int idles = 0;
+};
+
+TEST(VgaFrames, EachRetraceHandsTheHostAFrameOfThatMoment) {
+  FrameHost host;
+  pc::Boot(pc::Config{}, &host);
+  pc::Int(0x10, pc::Regs{.ax = 0x0013});
+  for (int i = 0; i < 10; ++i) {
+    pc_test::WaitRetrace();
+    pc::PokeB(0xA000, 0, uint8_t(i + 1));
+  }
+  ASSERT_EQ(host.numbers.size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(host.numbers[i], i + 1);
+    EXPECT_EQ(host.times[i], RefreshStart(i + 1));
+    EXPECT_EQ(host.firstPixels[i], i) << "the frame shows what was drawn before its retrace";
+  }
+}
+
+TEST(VgaRetrace, AHeadlessWaitSkipsAheadInsteadOfReadingThePortAllFrame) {
+  pc::Boot(pc::Config{});
+  pc::TracePorts(true);
+  for (int i = 0; i < 70; ++i) pc_test::WaitRetrace();
+  EXPECT_EQ(pc::LastFrame().number, 70u);
+  // A frame is 14285 port reads long; idle-spin detection leaves a few hundred.
+  EXPECT_LT(pc::PortTrace().size(), 70u * 300);
+}
+
+TEST(VgaRetrace, ARealTimeWaitIdlesTheHostInsteadOfSpinning) {
+  FrameHost host;
+  pc::Config config;
+  config.pacing = pc::Pacing::RealTime;
+  pc::Boot(config, &host);
+  pc::TracePorts(true);
+  for (int i = 0; i < 3; ++i) pc_test::WaitRetrace();
+  EXPECT_GT(host.idles, 0);
+  // Bursts of kIdleSpinThreshold reads between idles, and a little more at the edges.
+  EXPECT_LT(pc::PortTrace().size(), size_t(40 * (host.idles + 6)));
+}
+
+// A thread that wakes late must not miss a 64 us retrace: in real time the
+// next read after a retrace it did not see still shows it, once.
+TEST(VgaRetrace, ARealTimeReadAfterAnUnseenRetraceShowsItOnce) {
+  pc::Config config;
+  config.pacing = pc::Pacing::RealTime;
+  pc::Boot(config);
+  pc_test::WaitRetrace();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));   // two refreshes, unread
+  EXPECT_TRUE(pc::In(0x3DA) & 0x08);
+  if (!pc::InVerticalRetrace()) {
+    EXPECT_FALSE(pc::In(0x3DA) & 0x08);
+  }
+}
+
+TEST(BiosVideo, ModeSetsClearMemoryAndLoadTheModesColours) {
+  struct Case {
+    uint8_t al;
+    uint8_t mode;
+    bool cleared;
+    int dacEntry;
+    std::array<uint8_t, 3> colour;
+  };
+  const Case cases[] = {
+      {0x03, 0x03, true, 20, {42, 21, 0}},     // brown, text colour 6
+      {0x03, 0x03, true, 57, {21, 21, 63}},    // light blue, text colour 9
+      {0x13, 0x13, true, 6, {42, 21, 0}},      // the 16 EGA colours first
+      {0x13, 0x13, true, 31, {63, 63, 63}},    // then 16 greys
+      {0x13, 0x13, true, 32, {0, 0, 63}},      // then the hue ramps, from blue
+      {0x13, 0x13, true, 36, {63, 0, 63}},
+      {0x13, 0x13, true, 104, {0, 0, 28}},     // the darker ramp
+      {0x93, 0x13, false, 40, {63, 0, 0}},     // bit 7: memory kept
+      {0x83, 0x03, false, 63, {63, 63, 63}},
+  };
+  for (const Case& c : cases) {
+    pc::Boot(pc::Config{});
+    pc::PokeB(0xA000, 100, 9);
+    pc::PokeW(0xB800, 160, 0x1E41);
+    pc::Int(0x10, pc::Regs{.ax = c.al});
+    EXPECT_EQ(pc::VideoMode(), c.mode);
+    EXPECT_EQ(pc::Int(0x10, pc::Regs{.ax = 0x0F00}).al(), c.mode);
+    pc::VgaFrame frame = pc::CaptureFrame();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame.dac[3 * c.dacEntry + i], c.colour[i]) << int(c.al) << " " << c.dacEntry;
+    if (c.mode == 0x13) {
+      EXPECT_EQ(pc::PeekB(0xA000, 100), c.cleared ? 0 : 9);
+    } else {
+      EXPECT_EQ(pc::PeekW(0xB800, 160), c.cleared ? 0x0720 : 0x1E41);
+    }
+  }
+}
+
+TEST(BiosVideo, CursorPositionAndShape) {
+  pc::Boot(pc::Config{});
+  pc::Int(0x10, pc::Regs{.ax = 0x0100, .cx = 0x2607});
+  pc::Int(0x10, pc::Regs{.ax = 0x0200, .bx = 0, .dx = 0x1105});
+  pc::Regs r = pc::Int(0x10, pc::Regs{.ax = 0x0300, .bx = 0});
+  EXPECT_EQ(r.dx, 0x1105);
+  EXPECT_EQ(r.cx, 0x2607);
+  pc::VgaFrame frame = pc::CaptureFrame();
+  EXPECT_EQ(frame.cursorRow, 0x11);
+  EXPECT_EQ(frame.cursorColumn, 0x05);
+  EXPECT_FALSE(frame.CursorVisible());
+  pc::Int(0x10, pc::Regs{.ax = 0x0003});   // text mode shows the cursor again, at the top left
+  frame = pc::CaptureFrame();
+  EXPECT_TRUE(frame.CursorVisible());
+  EXPECT_EQ(frame.cursorStart, 6);
+  EXPECT_EQ(frame.cursorEnd, 7);
+  EXPECT_EQ(frame.cursorRow, 0);
+}
+
+}  // namespace
