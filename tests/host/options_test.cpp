@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "host/core/options.h"
@@ -111,6 +113,21 @@ TEST(Options, HelpAndVersionExitZero) {
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.message.rfind("intro ", 0), 0u);
   EXPECT_EQ(Parse({"--help", "--bogus"}).exitCode, 2) << "a bad option is not hidden by --help";
+}
+
+// Help and parser read one table: every option the help names is one the
+// parser knows, and each is named once.
+TEST(Options, EveryOptionInTheHelpIsParsed) {
+  std::istringstream help(HelpText());
+  std::set<std::string> seen;
+  for (std::string line; std::getline(help, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    EXPECT_TRUE(seen.insert(name).second) << name << " twice";
+    const ParsedCommandLine p = Parse({name});
+    EXPECT_EQ(p.message.find("unknown option"), std::string::npos) << p.message;
+  }
+  EXPECT_TRUE(seen.count("--text-shot") && seen.count("--version")) << "the help lists the options";
 }
 
 TEST(Options, DriveDefaultsToAFolderHoldingTheModuleInAnyCase) {

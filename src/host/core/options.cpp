@@ -71,8 +71,126 @@ TimedFile ParseTimedFile(std::string_view option, std::string_view value) {
   return {*time, OutputFile(option, value, value.substr(equals + 1))};
 }
 
-Options Parse(std::span<const std::string_view> args, bool& help, bool& version) {
-  Options o;
+// What the command line asks for, as the rows fill it in.
+struct Request {
+  Options options;
+  bool help = false;
+  bool version = false;
+};
+
+// One option: its name, the value it takes ("" for none), the group and text
+// of its help, and what it does. The parser and --help both read kOptionTable,
+// so an option is one row plus its handler. A help text's lines after the
+// first are continuation lines; rows of one group stand together, in the
+// order --help shows them.
+struct OptionRow {
+  std::string_view name;
+  std::string_view valueName;
+  std::string_view group;
+  std::string_view help;
+  void (*apply)(Request& request, std::string_view option, std::string_view value);
+};
+
+// Handlers of the options that need more than a line.
+void ApplyAspect(Request& r, std::string_view option, std::string_view v) {
+  if (v == "4:3") {
+    r.options.aspect = Aspect::FourThree;
+  } else if (v == "square") {
+    r.options.aspect = Aspect::Square;
+  } else {
+    throw BadValue(option, v, "4:3 or square");
+  }
+}
+
+void ApplyDrive(Request& r, std::string_view option, std::string_view v) {
+  std::error_code error;
+  if (v.empty() || !std::filesystem::is_directory(v, error)) throw BadValue(option, v, "a directory that exists");
+  r.options.drive = std::filesystem::path(v);
+}
+
+void ApplyEmsVersion(Request& r, std::string_view option, std::string_view v) {
+  if (v == "3.2") {
+    r.options.emsVersion = 0x32;
+  } else if (v == "4.0") {
+    r.options.emsVersion = 0x40;
+  } else {
+    throw BadValue(option, v, "3.2 or 4.0");
+  }
+}
+
+void ApplyKeys(Request& r, std::string_view, std::string_view v) {
+  KeyScriptParse script = ParseKeyScript(v);
+  if (!script.error.empty()) throw Failure{"bad key script for --keys: " + script.error};
+  r.options.keys.insert(r.options.keys.end(), script.keys.begin(), script.keys.end());
+}
+
+void ApplyVideo(Request& r, std::string_view option, std::string_view v) {
+  if (!std::filesystem::path(v).has_extension() || !std::filesystem::path(v).has_stem()) {
+    throw BadValue(option, v, "a file name with an extension, such as show.mp4 or show.y4m");
+  }
+  r.options.video = OutputFile(option, v, v);
+}
+
+const OptionRow kOptionTable[] = {
+    {"--scale", "N", "Window",
+     "window size in whole steps of 640x480, 720x400 with square\n"
+     "pixels (default: the largest that fits the display)",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.scale = ParseWhole(o, v, 1, kMaxScale); }},
+    {"--fullscreen", "", "Window", "start in borderless fullscreen (F11 or Alt+Enter toggles)",
+     [](Request& r, std::string_view, std::string_view) { r.options.fullscreen = true; }},
+    {"--aspect", "4:3|square", "Window", "show the picture 4:3 as a monitor does (default), or with square pixels",
+     ApplyAspect},
+    {"--mute", "", "Window", "open no audio device",
+     [](Request& r, std::string_view, std::string_view) { r.options.mute = true; }},
+    {"--drive", "DIR", "Machine",
+     "the emulated drive (default: the current directory when it\n"
+     "holds the music module, else the shipped music folder)",
+     ApplyDrive},
+    {"--dpmi", "", "Machine", "pretend a DPMI host is running",
+     [](Request& r, std::string_view, std::string_view) { r.options.pretendDpmi = true; }},
+    {"--no-ems", "", "Machine", "no expanded-memory manager",
+     [](Request& r, std::string_view, std::string_view) { r.options.ems = false; }},
+    {"--ems-pages", "N", "Machine", "16 KB pages in the expanded-memory pool (default 256)",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.emsPages = ParseWhole(o, v, 0, kMaxEmsPages); }},
+    {"--ems-version", "V", "Machine", "expanded-memory version, 3.2 or 4.0 (default 4.0)", ApplyEmsVersion},
+    {"--until", "T", "Machine", "end the program through its exit chain at T",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.until = ParseTime(o, v); }},
+    {"--keys", "SCRIPT", "Input",
+     "keys to type, separated by commas: 1 / F1,F1,2 / @4.5:ESC.\n"
+     "A key with @T: is typed at T; one without when the program\n"
+     "looks for a key. Names: 0..9, A..Z, F1..F12, ESC, ENTER,\n"
+     "SPACE, TAB, BACKSPACE, UP, DOWN, LEFT, RIGHT, KP0..KP9",
+     ApplyKeys},
+    {"--headless", "", "Output",
+     "no window and no sound device; virtual time runs as fast\n"
+     "as the machine can, and the same options give the same output",
+     [](Request& r, std::string_view, std::string_view) { r.options.headless = true; }},
+    {"--shot", "T=FILE.png", "Output", "the picture on the screen at T (repeatable)",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.shots.push_back(ParseTimedFile(o, v)); }},
+    {"--text-shot", "T=FILE", "Output",
+     "the text screen at T: 25 lines of characters, then 25\n"
+     "lines of attributes in hex (repeatable)",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.textShots.push_back(ParseTimedFile(o, v)); }},
+    {"--wav", "FILE", "Output", "all sound the machine made, 16-bit stereo at 45454 Hz",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.wav = OutputFile(o, v, v); }},
+    {"--video", "FILE", "Output",
+     "picture at 70 frames a second with the sound, through\n"
+     "ffmpeg; FILE.y4m, or no ffmpeg, gives a y4m file and a WAV",
+     ApplyVideo},
+    {"--help", "", "Output", "print this and exit",
+     [](Request& r, std::string_view, std::string_view) { r.help = true; }},
+    {"--version", "", "Output", "print the version and exit",
+     [](Request& r, std::string_view, std::string_view) { r.version = true; }},
+};
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptionTable)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
+Request Parse(std::span<const std::string_view> args) {
+  Request request;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg.substr(0, 2) != "--") throw Failure{"unexpected argument " + Quoted(arg)};
@@ -82,102 +200,63 @@ Options Parse(std::span<const std::string_view> args, bool& help, bool& version)
       inlineValue = arg.substr(equals + 1);
       arg = arg.substr(0, equals);
     }
-    bool takesValue = false;
-    auto value = [&]() -> std::string_view {
-      takesValue = true;
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw Failure{std::string(arg) + " needs a value (see --help)"};
-      return args[++i];
-    };
-    if (arg == "--help") {
-      help = true;
-    } else if (arg == "--version") {
-      version = true;
-    } else if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--scale") {
-      o.scale = ParseWhole(arg, value(), 1, kMaxScale);
-    } else if (arg == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (arg == "--aspect") {
-      const std::string_view v = value();
-      if (v == "4:3") {
-        o.aspect = Aspect::FourThree;
-      } else if (v == "square") {
-        o.aspect = Aspect::Square;
-      } else {
-        throw BadValue(arg, v, "4:3 or square");
-      }
-    } else if (arg == "--mute") {
-      o.mute = true;
-    } else if (arg == "--drive") {
-      const std::string_view v = value();
-      std::error_code error;
-      if (v.empty() || !std::filesystem::is_directory(v, error)) {
-        throw BadValue(arg, v, "a directory that exists");
-      }
-      o.drive = std::filesystem::path(v);
-    } else if (arg == "--dpmi") {
-      o.pretendDpmi = true;
-    } else if (arg == "--keys") {
-      const std::string_view v = value();
-      KeyScriptParse script = ParseKeyScript(v);
-      if (!script.error.empty()) throw Failure{"bad key script for --keys: " + script.error};
-      o.keys.insert(o.keys.end(), script.keys.begin(), script.keys.end());
-    } else if (arg == "--shot") {
-      o.shots.push_back(ParseTimedFile(arg, value()));
-    } else if (arg == "--text-shot") {
-      o.textShots.push_back(ParseTimedFile(arg, value()));
-    } else if (arg == "--wav") {
-      const std::string_view v = value();
-      o.wav = OutputFile(arg, v, v);
-    } else if (arg == "--video") {
-      const std::string_view v = value();
-      if (!std::filesystem::path(v).has_extension() || !std::filesystem::path(v).has_stem()) {
-        throw BadValue(arg, v, "a file name with an extension, such as show.mp4 or show.y4m");
-      }
-      o.video = OutputFile(arg, v, v);
-    } else if (arg == "--until") {
-      o.until = ParseTime(arg, value());
-    } else if (arg == "--no-ems") {
-      o.ems = false;
-    } else if (arg == "--ems-pages") {
-      o.emsPages = ParseWhole(arg, value(), 0, kMaxEmsPages);
-    } else if (arg == "--ems-version") {
-      const std::string_view v = value();
-      if (v == "3.2") {
-        o.emsVersion = 0x32;
-      } else if (v == "4.0") {
-        o.emsVersion = 0x40;
-      } else {
-        throw BadValue(arg, v, "3.2 or 4.0");
-      }
+    const OptionRow* row = FindOption(arg);
+    if (row == nullptr) throw Failure{"unknown option " + Quoted(arg) + " (see --help)"};
+    std::string_view value;
+    if (row->valueName.empty()) {
+      if (inlineValue) throw Failure{std::string(arg) + " takes no value, but was given " + Quoted(*inlineValue)};
+    } else if (inlineValue) {
+      value = *inlineValue;
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
     } else {
-      throw Failure{"unknown option " + Quoted(arg) + " (see --help)"};
+      throw Failure{std::string(arg) + " needs a value (see --help)"};
     }
-    if (inlineValue && !takesValue) {
-      throw Failure{std::string(arg) + " takes no value, but was given " + Quoted(*inlineValue)};
-    }
+    row->apply(request, arg, value);
   }
-  return o;
+  return request;
+}
+
+// The help's option column: "  --name VALUE", the text from this column on.
+constexpr size_t kHelpTextColumn = 23;
+
+void AppendHelpRow(std::string& out, const OptionRow& row) {
+  std::string left = "  ";
+  left += row.name;
+  if (!row.valueName.empty()) {
+    left += ' ';
+    left += row.valueName;
+  }
+  left.resize(std::max(left.size() + 2, kHelpTextColumn), ' ');
+  out += left;
+  std::string_view text = row.help;
+  for (size_t line = 0;; ++line) {
+    const size_t end = text.find('\n');
+    if (line > 0) out += std::string(kHelpTextColumn, ' ');
+    out += text.substr(0, end);
+    out += '\n';
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
 }
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
   ParsedCommandLine result;
-  bool help = false, version = false;
+  Request request;
   try {
-    result.options = Parse(args, help, version);
+    request = Parse(args);
   } catch (const Failure& failure) {
     result.exitCode = 2;
     result.message = std::string(kProgram) + ": " + failure.message + "\n";
     return result;
   }
-  if (help) {
+  result.options = std::move(request.options);
+  if (request.help) {
     result.exitCode = 0;
     result.message = HelpText();
-  } else if (version) {
+  } else if (request.version) {
     result.exitCode = 0;
     result.message = VersionText();
   }
@@ -187,44 +266,27 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
 std::string VersionText() { return std::string(kProgram) + " " INTRO_VERSION "\n"; }
 
 std::string HelpText() {
-  return R"(Usage: intro [options]
-
-Plays the New-Year intro in a window with sound, or headless for tests and
-video export. Times T are virtual seconds since the machine started (4.5).
-
-Window:
-  --scale N            window size in whole steps of 640x480, 720x400 with square
-                       pixels (default: the largest that fits the display)
-  --fullscreen         start in borderless fullscreen (F11 or Alt+Enter toggles)
-  --aspect 4:3|square  show the picture 4:3 as a monitor does (default), or with square pixels
-  --mute               open no audio device
-Machine:
-  --drive DIR          the emulated drive (default: the current directory when it
-                       holds kelm_m12.s3m, else the shipped music folder)
-  --dpmi               pretend a DPMI host is running
-  --no-ems             no expanded-memory manager
-  --ems-pages N        16 KB pages in the expanded-memory pool (default 256)
-  --ems-version V      expanded-memory version, 3.2 or 4.0 (default 4.0)
-  --until T            end the program through its exit chain at T
-Input:
-  --keys SCRIPT        keys to type, separated by commas: 1 / F1,F1,2 / @4.5:ESC.
-                       A key with @T: is typed at T; one without when the program
-                       looks for a key. Names: 0..9, A..Z, F1..F12, ESC, ENTER,
-                       SPACE, TAB, BACKSPACE, UP, DOWN, LEFT, RIGHT, KP0..KP9
-Output:
-  --headless           no window and no sound device; virtual time runs as fast
-                       as the machine can, and the same options give the same output
-  --shot T=FILE.png    the picture on the screen at T (repeatable)
-  --text-shot T=FILE   the text screen at T: 25 lines of characters, then 25
-                       lines of attributes in hex (repeatable)
-  --wav FILE           all sound the machine made, 16-bit stereo at 45454 Hz
-  --video FILE         picture at 70 frames a second with the sound, through
-                       ffmpeg; FILE.y4m, or no ffmpeg, gives a y4m file and a WAV
-  --help, --version    print this or the version and exit
-
-Exit codes: the program's own; 1 when an output could not be written; 2 for a
-bad command line, no display, or a key wait the key script can never answer.
-)";
+  std::string out =
+      "Usage: intro [options]\n"
+      "\n"
+      "Plays the New-Year intro in a window with sound, or headless for tests and\n"
+      "video export. Times T are virtual seconds since the machine started (4.5).\n"
+      "\n";
+  std::string_view group;
+  for (const OptionRow& row : kOptionTable) {
+    if (row.group != group) {
+      group = row.group;
+      out += std::string(group) + ":\n";
+    }
+    AppendHelpRow(out, row);
+  }
+  out += "\nThe music module is " + std::string(settings::kModuleFileName) +
+         ", looked up in any letter case.\n";
+  out +=
+      "\n"
+      "Exit codes: the program's own; 1 when an output could not be written; 2 for a\n"
+      "bad command line, no display, or a key wait the key script can never answer.\n";
+  return out;
 }
 
 std::filesystem::path ChooseDrive(const std::optional<std::filesystem::path>& given,
