@@ -48,9 +48,6 @@ void CheckLoadedModule() {
   Require(info.OrderCount <= kMaxOrders && info.InstrumentCount <= kMaxInstruments &&
               info.PatternCount <= kMaxPatterns,
           "counts within the tables");
-  for (int i = 0; i < info.OrderCount; ++i) {
-    Require(OrderList[i] < kMaxPatterns || OrderList[i] >= kOrderSkip, "order names a pattern of the table");
-  }
   const int patternPages = pc::EmsHandlePageCount(PatternHandle);
   for (int p = 0; p < kMaxPatterns; ++p) {
     const PatternRef ref = PatternTable[p];

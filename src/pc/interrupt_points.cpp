@@ -19,6 +19,7 @@ bool stopAtHonoured = false;             // Config::stopAt has ended the program
 bool inExitChain = false;                // RunProgram runs the exit procedures
 uint64_t lastObservation = 0;            // the foreground's latest observation
 int sameObservations = 0;                // how many times in a row it was made, no write between
+Time sameSince = 0;                      // virtual time of the first of those observations
 bool keyPollUnanswerable = false;        // the last key check found none and none will come
 uint64_t progressMarks = 0;              // NoteProgress calls since Boot
 
@@ -55,6 +56,7 @@ void ResetInterruptPoints() {
   inExitChain = false;
   lastObservation = 0;
   sameObservations = 0;
+  sameSince = 0;
   keyPollUnanswerable = false;
   progressMarks = 0;
 }
@@ -101,9 +103,10 @@ void ObserveForIdle(uint64_t signature) {
   } else {
     lastObservation = signature;
     sameObservations = 1;
+    sameSince = Now();
   }
   if (!IdleSpinning()) return;
-  if (keyNever) {
+  if (keyNever && Now() - sameSince >= kUnansweredKeyPatience) {
     EndProgram(kKeyWaitExitCode, "the program waits for a key and the key script has none left");
   }
   Time wake = NextWakeTime();

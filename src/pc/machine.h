@@ -95,6 +95,12 @@ constexpr int kKeyWaitExitCode = 2;    // a key wait that no key will ever answe
 constexpr int kCrashExitCode = 3;      // an emulated crash: a jump to no handler, memory beyond 1 MB
 constexpr int kHangExitCode = 4;       // a wait for something that can never happen (no event left)
 
+// A key check that no key will answer ends the program (kKeyWaitExitCode)
+// only when the program has done nothing but repeat it for this long of
+// virtual time: one that checks between pieces of work, even pieces that
+// leave no trace in the machine, is not waiting.
+constexpr Time kUnansweredKeyPatience = kSecond;
+
 // The run-time's RunProgram sets this while the exit procedures run: stopAt and RequestQuit
 // are then not honoured, so that the chain always runs to its end. (A quit
 // requested meanwhile is dropped: the program is ending anyway.)

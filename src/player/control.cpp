@@ -5,6 +5,7 @@
 #include "pc/cpu.h"
 #include "player/channel.h"
 #include "player/dos_memory.h"
+#include "player/effects.h"
 #include "player/instrument.h"
 #include "player/module.h"
 #include "player/placement.h"
@@ -28,6 +29,7 @@ rt::ExitProcedure savedExitProc = nullptr;
 void InitPlayer() {
   // Every host this runs on has the 386's 32-bit registers.
   Cpu386 = true;
+  BuildWaveTables();
   OutputBuffersAllocated = false;
   DeviceReady = false;
   savedExitProc = rt::ExitProc;

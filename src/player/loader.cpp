@@ -4,6 +4,7 @@
 // wait for the EMS reservation, a second pass for them.
 #include "player/loader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -18,13 +19,13 @@
 #include "player/module_file.h"
 #include "player/placement.h"
 #include "player/s3m_header.h"
+#include "player/sequencer.h"
 #include "rt/runtime.h"
 
 namespace player {
 namespace {
 
 constexpr uint32_t kEmptyCursor = 0x7FFFFFFF;
-constexpr uint8_t kHighestPattern = kMaxPatterns - 1;
 
 pc::FarPtr loadScratch{};
 std::vector<uint16_t> instrumentPointers;
@@ -51,17 +52,13 @@ PlayerError ReadOrders() {
   if (!ReadToHost(OrderList.data(), count)) return kFileCorrupt;
   bool playable = false;
   for (uint16_t i = 0; i < count; ++i) playable = playable || OrderList[i] < kOrderSkip;
-  if (!playable) return kNothingToPlay;
-  // An entry naming no pattern of the table would send the sequencer outside it.
-  for (uint16_t i = 0; i < count; ++i) {
-    if (OrderList[i] > kHighestPattern && OrderList[i] < kOrderSkip) return kFileCorrupt;
-  }
-  return kNoError;
+  // Entries 100..253 name no pattern of the table: the sequencer passes them
+  // as patterns that were not loaded.
+  return playable ? kNoError : kNothingToPlay;
 }
 
 PlayerError ReadModuleStart(std::string_view name) {
-  bool outOfMemory = false;
-  if (!OpenModuleFile(name, outOfMemory)) return outOfMemory ? kNotEnoughMemory : kCannotOpen;
+  if (!OpenModuleFile(name)) return kCannotOpen;
   std::array<uint8_t, kHeaderBytes> header;
   if (!ReadToHost(header.data(), kHeaderBytes)) return kWrongFormat;
   if (PlayerError e = TakeModuleHeader(header)) return e;
@@ -121,14 +118,11 @@ PlayerError ReadInFileOrder(bool& deferred) {
     }
 
     PlayerError e = kNoError;
-    bool readFile = false;   // the round served an item that lies in the file
     if (patternCursor < instrumentCursor && patternCursor < sampleCursor) {
       e = LoadPattern(int(patternIndex), patternCursor, loadScratch);
-      readFile = patternCursor != 0;
       patternCursor = kEmptyCursor;
     } else if (instrumentCursor < sampleCursor) {
       e = LoadInstrumentHeader(int(instrumentNumber), instrumentCursor);
-      readFile = true;
       instrumentCursor = kEmptyCursor;
       allHeadersRead = instrumentNumber + 1 > ModuleInfo.InstrumentCount;
     } else {
@@ -141,17 +135,12 @@ PlayerError ReadInFileOrder(bool& deferred) {
             firstSample = false;
           }
           e = LoadSampleData(int(sampleIndex + 1), sampleCursor);
-          readFile = true;
         }
       }
       sampleCursor = kEmptyCursor;
     }
     if (e != kNoError) return e;
 
-    // Only after real work: a run of absent patterns or sample-less
-    // instruments would otherwise be a tight loop of key checks, which the
-    // machine takes for a program waiting for a key.
-    if (!readFile) continue;
     if (EscapePressed()) {
       ReportEscape();
       return kLoadCancelled;
@@ -177,9 +166,11 @@ PlayerError ReadModule(std::string_view name) {
   return kNoError;
 }
 
+// Closes the file and gives the scratch back; the skip buffer stays for the
+// handles' names.
 void EndLoad() {
+  CloseModuleFile();
   if (!loadScratch.IsNull()) DosFree(loadScratch);
-  EndModuleFile();
   SampleList.clear();
 }
 
@@ -196,13 +187,17 @@ bool LoadModule(std::string_view name) {
   ResetPlacement();
   SampleList.clear();
   LoadError = ReadModule(name.substr(0, 255));
+  EndLoad();
   if (LoadError != kNoError) {
-    EndLoad();
+    ReleaseSkipBuffer();
     ReleaseModuleMemory();
     return false;
   }
   if (ems::EmsVersion >= 4.0) NameEmsHandles(SkipBuffer());
-  EndLoad();
+  ReleaseSkipBuffer();
+  // The sequencer's global volume; a header's value above 64 would take the
+  // channels' volumes beyond the mixer's table.
+  GlobalVolume = std::min<uint8_t>(ModuleInfo.GlobalVolume, 64);
   ModuleLoaded = true;
   return true;
 }

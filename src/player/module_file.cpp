@@ -1,7 +1,6 @@
 // Reading the module file through the run-time's files.
 #include "player/module_file.h"
 
-#include "player/dos_memory.h"
 #include "rt/runtime.h"
 
 namespace player {
@@ -28,14 +27,11 @@ std::string NameWithS3mExtension(std::string_view name) {
   return std::string(stem) + ".S3M";
 }
 
-bool OpenModuleFile(std::string_view name, bool& outOfMemory) {
-  outOfMemory = false;
+bool OpenModuleFile(std::string_view name) {
   if (!OpenByName(name) && !OpenByName(NameWithS3mExtension(name))) return false;
-  if (!DosAlloc(skipBuffer, kSkipBufferBytes)) {
-    CloseModuleFile();
-    outOfMemory = true;
-    return false;
-  }
+  // Taken afresh by every load (each load gives it back at its end): a value
+  // left by a program that ended in the middle of a load is no block.
+  skipBuffer = rt::GetMem(kSkipBufferBytes);
   return true;
 }
 
@@ -48,9 +44,10 @@ void CloseModuleFile() {
   if (file.open) rt::FileClose(file);
 }
 
-void EndModuleFile() {
-  CloseModuleFile();
-  if (!skipBuffer.IsNull()) DosFree(skipBuffer);
+void ReleaseSkipBuffer() {
+  if (skipBuffer.IsNull()) return;
+  rt::FreeMem(skipBuffer, kSkipBufferBytes);
+  skipBuffer = {};
 }
 
 pc::FarPtr SkipBuffer() { return skipBuffer; }

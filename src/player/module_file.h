@@ -19,14 +19,14 @@ inline uint32_t ReadPosition = 0;
 std::string NameWithS3mExtension(std::string_view name);
 
 // Opens the name, else the name with the extension ".S3M"; false when neither
-// opens. Takes the skip buffer from DOS (`outOfMemory` then tells the two
-// failures apart).
-bool OpenModuleFile(std::string_view name, bool& outOfMemory);
+// opens. Takes the skip buffer from the program's heap, so that the DOS blocks
+// of the load lie where they would without it.
+bool OpenModuleFile(std::string_view name);
 // Back to offset 0 on the same file; false when it cannot be opened again.
 bool ReopenModuleFile();
 void CloseModuleFile();
-// Closes the file and gives the skip buffer back.
-void EndModuleFile();
+// Gives the skip buffer back to the heap.
+void ReleaseSkipBuffer();
 
 // 512 bytes of memory, usable between reads (the header passes through it).
 pc::FarPtr SkipBuffer();

@@ -148,7 +148,9 @@ TEST(BiosKeyboard, SpinningOnTheKeyCheckWithNoKeyToComeEnds) {
   } catch (const pc::ProgramEnd& end) {
     EXPECT_EQ(end.code, pc::kKeyWaitExitCode);
   }
-  EXPECT_LT(checks, 100);
+  // Only a second of nothing but checks ends it, and the waiting costs few of them.
+  EXPECT_GE(pc::Now(), pc::kUnansweredKeyPatience);
+  EXPECT_LT(checks, 2000);
 }
 
 TEST(BiosKeyboard, AKeyCheckLoopWaitsForAKeyThatComesLater) {

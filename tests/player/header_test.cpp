@@ -111,7 +111,6 @@ TEST(ModuleHeader, RefusesWhatItCannotHoldOrPlay) {
       {"101 patterns", [](Module& m) { m.patternCountOverride = 101; }, 0, player::kWrongFormat},
       {"orders of markers only", [](Module& m) { m.orders = {254, 255, 254}; }, 0, player::kNothingToPlay},
       {"no orders", [](Module& m) { m.orders.clear(); }, 0, player::kNothingToPlay},
-      {"an order naming pattern 100", [](Module& m) { m.orders = {0, 100}; }, 0, player::kFileCorrupt},
       {"orders cut short", [](Module&) {}, 96, player::kFileCorrupt},
       {"parapointers cut short", [](Module&) {}, 96 + 1 + 3, player::kFileCorrupt},
   };

@@ -39,7 +39,8 @@ void SetIdleMask(uint16_t port, uint8_t mask);
 // The program makes kIdleSpinThreshold identical observations in a row now.
 bool IdleSpinning();
 // A BIOS key check found no key and the host says none will come: when the
-// program keeps spinning on it, it ends (code kKeyWaitExitCode).
+// program does nothing but spin on it for kUnansweredKeyPatience, it ends
+// (code kKeyWaitExitCode).
 void NoteUnanswerableKeyPoll();
 
 // Boot's resets of the machine's own parts, before any device starts.
