@@ -3,6 +3,7 @@
 // order list, and where every pattern and sample was placed.
 //
 //   s3m-info [--no-ems] [--ems-pages N] FILE
+//   s3m-info --ticks N [--rate R] [--loop] [--no-ems] [--ems-pages N] FILE
 //
 // Exit code 0 when the module loaded, 1 when the loader refused it, 2 on bad usage.
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "player/loader.h"
 #include "player/module.h"
 #include "player/placement.h"
+#include "player/sequencer.h"
+#include "player/tick_dump.h"
 #include "rt/runtime.h"
 
 namespace {
@@ -31,11 +34,15 @@ constexpr int kRefusedExitCode = 1;
 constexpr int kUsageExitCode = 2;
 
 const char kUsage[] =
-    "usage: s3m-info [--no-ems] [--ems-pages N] FILE\n"
+    "usage: s3m-info [--no-ems] [--ems-pages N] [--ticks N [--rate R] [--loop]] FILE\n"
     "  Loads the S3M module FILE with the intro's loader on the virtual PC and prints\n"
     "  the header's values, the order list and where each pattern and sample went.\n"
     "  --no-ems        load without expanded memory\n"
-    "  --ems-pages N   expanded memory of N 16 KB pages (0..2048, default 256)\n";
+    "  --ems-pages N   expanded memory of N 16 KB pages (0..2048, default 256)\n"
+    "  --ticks N       instead, step the song N ticks and print a tab-separated line\n"
+    "                  per tick and played channel (stops at the song's end)\n"
+    "  --rate R        mix rate of the ticks, 4000..65535 Hz (default 45454)\n"
+    "  --loop          go on at order 0 at the song's end\n";
 
 // The loader's own messages go to standard output, where they happen.
 class ConsoleToStdout : public pc::Host {
@@ -122,12 +129,34 @@ void PrintModule() {
   if (SampleHandleAllocated) std::printf("%s\n", HandleLine("Sample", SampleHandle).c_str());
 }
 
-bool ParsePages(const char* text, int& pages) {
+bool ParseNumber(const char* text, long low, long high, long& number) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0 || value > 2048) return false;
+  if (end == text || *end != '\0' || value < low || value > high) return false;
+  number = value;
+  return true;
+}
+
+bool ParsePages(const char* text, int& pages) {
+  long value = 0;
+  if (!ParseNumber(text, 0, 2048, value)) return false;
   pages = int(value);
   return true;
+}
+
+// --ticks: the song stepped as playback would step it, at the given mix rate.
+struct TickDumpRequest {
+  long ticks = -1;                 // < 0: no dump
+  long rate = 45454;               // Hz
+  bool loop = false;
+};
+
+void PrintTickDump(const TickDumpRequest& request) {
+  player::MixRate = uint16_t(request.rate);
+  player::LoopSong = request.loop;
+  player::StartSequencer();
+  std::printf("%s\n", player::kTickDumpHeader);
+  player::DumpTicks(uint32_t(request.ticks), [](const std::string& line) { std::printf("%s\n", line.c_str()); });
 }
 
 int Usage(const char* problem) {
@@ -142,6 +171,8 @@ int main(int argc, char** argv) {
   pc::Config config;
   config.pacing = pc::Pacing::Headless;
   std::string file;
+  TickDumpRequest dump;
+  bool rateGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -151,6 +182,15 @@ int main(int argc, char** argv) {
       config.ems = false;
     } else if (arg == "--ems-pages") {
       if (i + 1 == argc || !ParsePages(argv[++i], config.emsPages)) return Usage("--ems-pages needs a number 0..2048");
+    } else if (arg == "--ticks") {
+      if (i + 1 == argc || !ParseNumber(argv[++i], 0, 100000000, dump.ticks)) {
+        return Usage("--ticks needs a number 0..100000000");
+      }
+    } else if (arg == "--rate") {
+      if (i + 1 == argc || !ParseNumber(argv[++i], 4000, 65535, dump.rate)) return Usage("--rate needs a rate 4000..65535");
+      rateGiven = true;
+    } else if (arg == "--loop") {
+      dump.loop = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage(("unknown option " + std::string(arg)).c_str());
     } else if (file.empty()) {
@@ -160,6 +200,7 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) return Usage("give the FILE to load");
+  if (dump.ticks < 0 && (rateGiven || dump.loop)) return Usage("--rate and --loop go with --ticks");
 
   // The file's directory becomes the drive, and its name is what the loader opens.
   const std::filesystem::path path = std::filesystem::absolute(file);
@@ -174,7 +215,9 @@ int main(int argc, char** argv) {
     player::InitPlayer();
     loaded = player::LoadModule(name);
     host.EndLine();
-    if (loaded) {
+    if (loaded && dump.ticks >= 0) {
+      PrintTickDump(dump);
+    } else if (loaded) {
       PrintModule();
     } else {
       const player::PlayerError code = player::LoadError;
