@@ -12,6 +12,7 @@
 #include "player/control.h"
 #include "player/loader.h"
 #include "player/sequencer.h"
+#include "rt/runtime.h"
 #include "timeline.h"
 
 namespace {
@@ -36,7 +37,7 @@ Stepped StepCommittedModule(bool ems) {
   QuietHost host;
   pc::Boot(config, &host);
   Stepped result;
-  pc::RunProgram([&] {
+  rt::RunProgram([&] {
     ems::EmsStart();
     player::InitPlayer();
     ASSERT_TRUE(player::LoadModule(music_test::kModuleName));
