@@ -1,6 +1,8 @@
 // Fuzzes LoadModule: each input becomes a file on a fresh machine's drive,
 // is loaded and freed, and the load must leave a module that keeps within its
-// tables and blocks, and give back every DOS block and EMS handle.
+// tables and blocks, and give back every DOS block and EMS handle. A module
+// that loads is stepped through kTicks ticks of its song, which must keep
+// inside its tables, patterns and samples.
 //
 //   fuzz/corpus holds the seeds; run: loader_fuzz -max_total_time=600 CORPUS_DIR fuzz/corpus
 #include <cstdint>
@@ -22,10 +24,13 @@
 #include "player/placement.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
+#include "support/song_steps.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uint32_t kTicks = 3000;   // about a minute of a song at tempo 125
 
 class QuietHost : public pc::Host {
  public:
@@ -110,7 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool loaded = player::LoadModule("FUZZ.S3M");
     Require(loaded == player::ModuleLoaded, "the result is ModuleLoaded");
     Require(loaded == (player::LoadError == player::kNoError), "a failure has its code");
-    if (loaded) CheckLoadedModule();
+    if (loaded) {
+      CheckLoadedModule();
+      const std::string broken = song_steps::StepWithinBounds(kTicks);
+      Require(broken.empty(), broken.c_str());
+    }
     player::FreeModule();
     Require(loader_test::FreeDosParagraphs() == freeBefore, "DOS memory given back");
     Require(pc::EmsOpenHandleCount() == 0, "EMS handles given back");

@@ -2,6 +2,7 @@
 // bytes, the exports keep picture and sound on one clock, shots show the
 // refresh that was on the screen, and key scripts drive the program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <csignal>
@@ -32,7 +33,8 @@ std::string ReadFile(const fs::path& file) {
 }
 
 fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("host_run_" + name);
+  // The process id keeps runs of the suite side by side (other checkouts) apart.
+  const fs::path dir = fs::path(testing::TempDir()) / ("host_run_" + std::to_string(::getpid()) + "_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
