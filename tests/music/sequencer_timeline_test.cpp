@@ -1,9 +1,12 @@
 // The show's own sequencer steps the committed module tick by tick from its
-// start to its end; when its order position changes must agree with the
-// timeline the composer's tool computes for the scenes.
+// start to its end; when its order position changes, read from the per-tick
+// dump, must agree with the timeline the composer's tool computes for the
+// scenes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "committed_module.h"
@@ -12,6 +15,7 @@
 #include "player/control.h"
 #include "player/loader.h"
 #include "player/sequencer.h"
+#include "player/tick_dump.h"
 #include "rt/runtime.h"
 #include "timeline.h"
 
@@ -24,12 +28,12 @@ class QuietHost : public pc::Host {
 
 struct Stepped {
   music::Timeline timeline;      // as the composer's tool records it
-  uint32_t ticks = 0;
-  bool ended = false;            // SongStopped was reached
+  bool ended = false;            // the dump stops at the song's end
 };
 
-// Loads the module with the show's loader and steps it at 45454 Hz until the
-// song stops, counting the frames of every tick as the renderer would.
+// Loads the module with the show's loader and reads its timeline from the
+// per-tick dump at 45454 Hz: a tick lasts what the frames column showed
+// before it (a tempo command of its own row changes it for the next ticks).
 Stepped StepCommittedModule(bool ems) {
   pc::Config config;
   config.drive = music_test::MusicFolder();
@@ -46,21 +50,24 @@ Stepped StepCommittedModule(bool ems) {
     player::StartSequencer();
     result.timeline.changes.push_back({0, 0.0});
     uint64_t frames = 0;
-    while (!player::SongStopped && result.ticks < 1'000'000) {
-      const uint16_t orderBefore = player::OrderPosition;
-      player::SequenceTick();
-      ++result.ticks;
+    unsigned tickLength = player::FramesPerTick, lastTick = ~0u, order = 0;
+    player::DumpTicks(1'000'000, [&](const std::string& line) {
+      unsigned tick = 0, newOrder = 0, row = 0, speed = 0, tempo = 0, framesPerTick = 0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%u\t%u\t%u\t%u\t%u\t%u", &tick, &newOrder, &row, &speed, &tempo,
+                            &framesPerTick),
+                6);
+      if (tick == lastTick) return;   // one line per channel
+      lastTick = tick;
       const double tickStart = double(frames) / music::kMixRate;
-      // The tick lasts what FramesPerTick was when it began, before a tempo
-      // command of its row changed it.
-      frames += player::FramesLeftInTick;
-      if (player::SongStopped) {
-        result.timeline.loopSeconds = tickStart;
-      } else if (player::OrderPosition != orderBefore) {
-        result.timeline.changes.push_back({player::OrderPosition, tickStart});
-      }
-    }
+      frames += tickLength;
+      tickLength = framesPerTick;
+      if (newOrder != order) result.timeline.changes.push_back({int(newOrder), tickStart});
+      order = newOrder;
+      result.timeline.loopSeconds = tickStart;
+    });
     result.ended = player::SongStopped;
+    // The tick that ends the song moves the order position past the last.
+    result.timeline.changes.pop_back();
     player::FreeModule();
   });
   return result;
