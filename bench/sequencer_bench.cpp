@@ -21,23 +21,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every cell has a command of D to V (speed, tempo, breaks, jumps and the
+// pattern delay left out, so that runs are alike), every other row a note
+// with its instrument and volume: the packed pattern still fits the loader's
+// scratch.
 s3m_test::Module BusyModule() {
+  static const char kCommands[] = "DEFGHIJKLOQRSUV";
   s3m_test::Module m;
   m.channels = s3m_test::Module::MakeChannels(32);
   m.instruments = {s3m_test::Sampled(s3m_test::Ramp(8000)), s3m_test::Looped(s3m_test::Ramp(6000), 100, 5000)};
   m.orders.clear();
   for (int p = 0; p < 8; ++p) {
-    m.patterns.push_back(s3m_test::BusyPattern(32, p));
-    m.orders.push_back(uint8_t(p));
-  }
-  // Speed and tempo, breaks and jumps would make the runs differ in length.
-  for (auto& pattern : m.patterns) {
-    for (auto& row : pattern.rows) {
-      for (auto& e : row) {
-        if (e.command == 1 || e.command == 2 || e.command == 3 || e.command == 20) e.command = 4;
-        if (e.command == 19 && (e.info >> 4) == 0xE) e.info = 0x31;
+    s3m_test::Pattern pattern;
+    for (int r = 0; r < 64; ++r) {
+      for (int c = 0; c < 32; ++c) {
+        s3m_test::Entry e;
+        e.channel = uint8_t(c);
+        e.command = kCommands[(r + c + p) % 15] - 'A' + 1;
+        e.info = (r * 7 + c * 13 + p) & 0xFF;
+        if (e.command == 'S' - 'A' + 1) e.info = 0x30 | (e.info & 3);   // waveforms
+        if ((r + c) % 2 == 0) {
+          e.note = 0x30 + (r + c) % 5 * 16 + (r * c) % 12;
+          e.instrument = 1 + c % 2;
+          e.volume = (r * 3 + c) % 65;
+        }
+        pattern.rows[size_t(r)].push_back(e);
       }
     }
+    m.patterns.push_back(pattern);
+    m.orders.push_back(uint8_t(p));
   }
   return m;
 }
