@@ -2,6 +2,11 @@
 // ESC, loading again, and what every kind of end leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "ems/ems.h"
 #include "intro/fatal_error.h"
 #include "pc/cpu.h"
@@ -228,6 +233,53 @@ TEST(LoadModule, AMissingModuleEndsThroughFatalError) {
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.console.find(" File does not exist. PROGRAM HALTED."), std::string::npos) << run.console;
+}
+
+}  // namespace
+
+namespace {
+
+// The DOS and EMS calls of a load, in their order: "alloc N" (paragraphs),
+// "free", "close" and "name".
+std::vector<std::string> calls;
+pc::FarPtr emsEntry;
+
+void WatchBlocksFilesAndNames() {
+  calls.clear();
+  dosEntry = pc::GetVector(0x21);
+  pc::SetVector(0x21, pc::RegisterNative("block watch", [](pc::Regs& r) {
+    if (r.ah() == 0x48) calls.push_back("alloc " + std::to_string(r.bx));
+    if (r.ah() == 0x49) calls.push_back("free");
+    if (r.ah() == 0x3E) calls.push_back("close");
+    pc::CallInterruptHandler(dosEntry, r);
+  }));
+  emsEntry = pc::GetVector(0x67);
+  pc::SetVector(0x67, pc::RegisterNative("name watch", [](pc::Regs& r) {
+    if (r.ax == 0x5301) calls.push_back("name");
+    pc::CallInterruptHandler(emsEntry, r);
+  }));
+}
+
+TEST(LoadModule, TakesOnlyItsScratchAndItemsFromDosAndNamesTheHandlesAtTheEnd) {
+  std::vector<std::string> seen;
+  loader_test::Drive drive;
+  drive.Put("TEST.S3M", s3m_test::Build(TwoOfEach()));
+  loader_test::RunProgram(drive, {}, [&] {
+    WatchBlocksFilesAndNames();
+    ASSERT_TRUE(player::LoadModule("TEST.S3M"));
+    seen = calls;
+  });
+  // The scratch (10240 bytes) is the only block: the skip buffer comes from
+  // the heap, so it moves no block of the load.
+  std::vector<std::string> allocs;
+  std::copy_if(seen.begin(), seen.end(), std::back_inserter(allocs), [](const std::string& c) {
+    return c.rfind("alloc", 0) == 0;
+  });
+  EXPECT_EQ(allocs, std::vector<std::string>{"alloc 640"}) << "patterns and samples are in EMS";
+  ASSERT_GE(seen.size(), 5u);
+  // The end: the file closed, the scratch given back, then the names.
+  const std::vector<std::string> end(seen.end() - 5, seen.end());
+  EXPECT_EQ(end, (std::vector<std::string>{"close", "free", "name", "name", "name"}));
 }
 
 }  // namespace
