@@ -31,12 +31,12 @@ struct Stepped {
   bool ended = false;            // the dump stops at the song's end
 };
 
-// Loads the module with the show's loader and reads its timeline from the
+// Loads a module with the show's loader and reads its timeline from the
 // per-tick dump at 45454 Hz: a tick lasts what the frames column showed
 // before it (a tempo command of its own row changes it for the next ticks).
-Stepped StepCommittedModule(bool ems) {
+Stepped StepModule(const std::filesystem::path& file, bool ems) {
   pc::Config config;
-  config.drive = music_test::MusicFolder();
+  config.drive = file.parent_path();
   config.ems = ems;
   QuietHost host;
   pc::Boot(config, &host);
@@ -44,7 +44,7 @@ Stepped StepCommittedModule(bool ems) {
   rt::RunProgram([&] {
     ems::EmsStart();
     player::InitPlayer();
-    ASSERT_TRUE(player::LoadModule(music_test::kModuleName));
+    ASSERT_TRUE(player::LoadModule(file.filename().string()));
     player::MixRate = uint16_t(music::kMixRate);
     player::LoopSong = false;
     player::StartSequencer();
@@ -73,17 +73,22 @@ Stepped StepCommittedModule(bool ems) {
   return result;
 }
 
+void ExpectSameTimeline(const Stepped& stepped, const music::Timeline& planned) {
+  ASSERT_TRUE(stepped.ended);
+  ASSERT_EQ(stepped.timeline.changes.size(), planned.changes.size());
+  for (size_t i = 0; i < planned.changes.size(); ++i) {
+    EXPECT_EQ(stepped.timeline.changes[i].order, planned.changes[i].order) << i;
+    EXPECT_DOUBLE_EQ(stepped.timeline.changes[i].seconds, planned.changes[i].seconds) << i;
+  }
+  EXPECT_DOUBLE_EQ(stepped.timeline.loopSeconds, planned.loopSeconds);
+}
+
 TEST(SequencerTimeline, CommittedModuleStepsToItsEndAsTheComposerPlannedWithAndWithoutEms) {
   const music::Timeline planned = music::WalkTimeline(music_test::CommittedModule());
+  const std::filesystem::path file = std::filesystem::path(music_test::MusicFolder()) / music_test::kModuleName;
   for (bool ems : {true, false}) {
-    const Stepped stepped = StepCommittedModule(ems);
-    ASSERT_TRUE(stepped.ended) << "ems " << ems;
-    ASSERT_EQ(stepped.timeline.changes.size(), planned.changes.size()) << "ems " << ems;
-    for (size_t i = 0; i < planned.changes.size(); ++i) {
-      EXPECT_EQ(stepped.timeline.changes[i].order, planned.changes[i].order) << i;
-      EXPECT_DOUBLE_EQ(stepped.timeline.changes[i].seconds, planned.changes[i].seconds) << i;
-    }
-    EXPECT_DOUBLE_EQ(stepped.timeline.loopSeconds, planned.loopSeconds);
+    SCOPED_TRACE(ems ? "with EMS" : "without EMS");
+    ExpectSameTimeline(StepModule(file, ems), planned);
   }
 }
 
