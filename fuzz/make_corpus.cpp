@@ -67,5 +67,17 @@ int main(int argc, char** argv) {
   wide.instruments = {adlib, empty, Sampled(Ramp(40))};
   wide.orders = {1, 0};
   Write(dir, "wide_with_absent_items.s3m", wide);
+
+  // Every command A to Z, with parameters the song steps through.
+  Module effects = plain;
+  effects.patterns = {Pattern{}};
+  for (int r = 0; r < 64; ++r) {
+    const int command = 1 + r % 26;
+    const int info = command == 'C' - 'A' + 1 || command == 'B' - 'A' + 1 ? 0 : (r * 37 + 0x13) & 0xFF;
+    effects.patterns[0].rows[r] = {Entry{uint8_t(r % 4), 0x40 + r % 12, 1 + r % 2, 40, command, info},
+                                   Entry{uint8_t((r + 1) % 4), -1, 0, -1, 19, (r % 16) << 4 | 2}};
+  }
+  effects.orders = {0};
+  Write(dir, "effects.s3m", effects);
   return 0;
 }
