@@ -68,12 +68,14 @@ int main(int argc, char** argv) {
   wide.orders = {1, 0};
   Write(dir, "wide_with_absent_items.s3m", wide);
 
-  // Every command A to Z, with parameters the song steps through.
+  // Every command A to Z but the jump and the break (the song would end
+  // early), with parameters the song steps through.
   Module effects = plain;
   effects.patterns = {Pattern{}};
   for (int r = 0; r < 64; ++r) {
-    const int command = 1 + r % 26;
-    const int info = command == 'C' - 'A' + 1 || command == 'B' - 'A' + 1 ? 0 : (r * 37 + 0x13) & 0xFF;
+    const int letter = 'A' + r % 26;
+    const int command = letter == 'B' || letter == 'C' ? 'Z' - 'A' + 1 : letter - 'A' + 1;
+    const int info = (r * 37 + 0x13) & 0xFF;
     effects.patterns[0].rows[r] = {Entry{uint8_t(r % 4), 0x40 + r % 12, 1 + r % 2, 40, command, info},
                                    Entry{uint8_t((r + 1) % 4), -1, 0, -1, 19, (r % 16) << 4 | 2}};
   }
