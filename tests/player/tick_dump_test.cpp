@@ -54,12 +54,12 @@ Module CommandTour() {
   return m;
 }
 
-std::vector<std::string> DumpOf(const Module& module, uint32_t ticks) {
+std::vector<std::string> DumpOf(const Module& module, uint32_t ticks, bool loop = false) {
   std::vector<std::string> lines{player::kTickDumpHeader};
   loader_test::LoadFile(s3m_test::Build(module), loader_test::WithoutEms(), [&] {
     ASSERT_TRUE(player::ModuleLoaded);
     player::MixRate = 45454;
-    player::LoopSong = false;
+    player::LoopSong = loop;
     player::StartSequencer();
     player::DumpTicks(ticks, [&](const std::string& line) { lines.push_back(line); });
   });
@@ -88,13 +88,18 @@ TEST(TickDump, CommandTourMatchesTheReferenceLineByLine) {
   EXPECT_EQ(n, lines.size()) << "the dump goes on beyond the reference";
 }
 
-TEST(TickDump, StopsAfterTheTickThatEndsTheSong) {
+TEST(TickDump, StopsAfterTheTickThatEndsTheSongUnlessItLoops) {
   Module m = OnePatternSong();
   m.initialSpeed = 1;
   const std::vector<std::string> once = DumpOf(m, 1000);
   EXPECT_EQ(once.size(), 1 + 64 * 4u) << "the header, then 64 ticks of four channels";
   EXPECT_EQ(once[1], "0\t0\t0\t1\t125\t909\t0\t0\t0\t0\t0\t0\t0\t1");
   EXPECT_EQ(once.back().substr(0, 8), "63\t1\t63\t");
+
+  const std::vector<std::string> looped = DumpOf(m, 70, true);
+  EXPECT_EQ(looped.size(), 1 + 70 * 4u) << "a looping song goes on";
+  EXPECT_EQ(looped[1 + 63 * 4].substr(0, 8), "63\t0\t63\t");
+  EXPECT_EQ(looped[1 + 64 * 4].substr(0, 7), "64\t0\t0\t");
 }
 
 }  // namespace
