@@ -33,8 +33,8 @@ pc::FarPtr PatternStart(uint8_t pattern) {
   return pc::Far(ems::EmsPageFrame, uint16_t(PatternEmsSlot(ref) * ModuleInfo.PatternBytes));
 }
 
-// Step 4d: which command continues the previous row's, and how vibrato and
-// arpeggio hand the pitch back when they end.
+// Which command continues the previous row's, and how vibrato and arpeggio
+// hand the pitch back when they end.
 void DecideContinuation(ChannelRecord& channel, uint16_t e, uint16_t previous) {
   const bool noNote = Scratch.cellNote >= kNoteCut;
   if (IsVibrato(e)) {
@@ -96,7 +96,8 @@ void PlayCell(ChannelRecord& channel, const uint8_t* cell) {
   kRowEndHandlers[channel.TickEffect / 2](channel);
 }
 
-// Step 8c, on entering an order position.
+// On entering an order position: past the song's last, the song ends or
+// starts again.
 void EnterOrder() {
   PatternLoopRow = 0;
   if (OrderPosition <= LastOrder) return;
@@ -107,9 +108,8 @@ void EnterOrder() {
   }
 }
 
-// Steps 8b to 8d: on to the next order position that names a pattern; the
-// end of the song stops it or, with LoopSong, starts it again. An order list
-// with no pattern up to LastOrder stops the song rather than walking for ever.
+// On to the next order position that names a pattern. An order list with no
+// pattern up to LastOrder stops the song rather than walking for ever.
 void NextOrder() {
   for (int walked = 0; walked <= kMaxOrders; ++walked) {
     OrderPosition = uint8_t(OrderPosition + 1);
@@ -120,14 +120,15 @@ void NextOrder() {
   SongStopped = true;
 }
 
-// Step 8a.
+// On to the next row, and after the last row to the next order position.
 void NextRow() {
   if (++Row < kRowsPerPattern) return;
   Row = 0;
   NextOrder();
 }
 
-// Step 7: the next row, first match wins.
+// The next row after a played one: a break first, then a jump, then a
+// pattern loop going back, else the row below.
 void ChooseNextRow() {
   if (Scratch.breakPending) {
     Row = Scratch.breakRow;
