@@ -9,6 +9,7 @@
 #include "player/instrument.h"
 #include "player/module.h"
 #include "player/placement.h"
+#include "player/sequencer.h"
 #include "rt/runtime.h"
 
 namespace player {
@@ -30,6 +31,7 @@ void InitPlayer() {
   // Every host this runs on has the 386's 32-bit registers.
   Cpu386 = true;
   BuildWaveTables();
+  ResetSequencer();
   OutputBuffersAllocated = false;
   DeviceReady = false;
   savedExitProc = rt::ExitProc;

@@ -204,6 +204,21 @@ void ResetWaveforms() {
   for (int c = 0; c < ModuleInfo.ChannelCount; ++c) Channels[c].VibratoWave = Channels[c].TremoloWave = kSineWave;
 }
 
+void ResetSequencer() {
+  Row = PlayedRow = TickCountdown = 0;
+  Speed = 6;
+  Tempo = 0;
+  FramesPerTick = FramesLeftInTick = 0;
+  TickStarted = false;
+  GlobalVolume = 64;
+  LastOrder = 0;
+  SongStopped = false;
+  PatternLoopActive = false;
+  PatternLoopCount = PatternLoopRow = PatternDelay = 0;
+  OrderPosition = 0;
+  Scratch = {};
+}
+
 void StartSequencer() {
   TickCountdown = 1;
   Row = PlayedRow = 0;

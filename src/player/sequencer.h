@@ -56,6 +56,8 @@ void SetTempo(uint8_t tempo);
 // Sine waves for every channel's vibrato and tremolo.
 void ResetWaveforms();
 
+// The sequencer's state as the player's start leaves it: no tempo set yet.
+void ResetSequencer();
 // The sequencer's start state for playback at MixRate, as StartPlayback sets
 // it: order 0, row 0, the module's speed and tempo, the first tick due at once.
 void StartSequencer();

@@ -65,8 +65,9 @@ TEST(SequencerTiming, TempoFromThirtyTwoOnAndAModuleTempoTooLowPlaysAtTheDefault
     int tempo;          // after row 0
     int frames;
   };
-  for (const Case& c : {Case{125, 0x20, 32, 3551}, Case{125, 0x1F, 125, 909}, Case{125, 0x00, 125, 909},
-                        Case{20, -1, 125, 909}, Case{150, -1, 150, 757}}) {
+  // After T20, so that a tempo left by the machine before would show.
+  for (const Case& c : {Case{125, 0x20, 32, 3551}, Case{20, -1, 125, 909}, Case{125, 0x1F, 125, 909},
+                        Case{125, 0x00, 125, 909}, Case{150, -1, 150, 757}}) {
     SCOPED_TRACE(c.initialTempo * 1000 + c.tempoCommand);
     Module m = OnePatternSong();
     m.initialTempo = uint8_t(c.initialTempo);
