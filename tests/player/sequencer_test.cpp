@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "pc/cpu.h"
+#include "player/errors.h"
 #include "player/sequencer.h"
 #include "song_stepper.h"
 
@@ -192,6 +194,31 @@ TEST(PatternDelay, NotesStartOnlyOnTheFirstPlayOfTheRow) {
   EXPECT_EQ(steps.at(2, 0).Position, 0x00070000u) << "a repetition starts no note";
   EXPECT_EQ(steps.at(3, 0).Position, 0x00070000u);
   EXPECT_EQ(steps.at(3, 0).Volume, 30);
+}
+
+TEST(PatternsInEms, ARowMapsItsPageAndAFailedMappingEndsTheProgram) {
+  Module m = SpeedOneSong(2, {0, 1});
+  m.patterns[1].rows[0] = {Cell(0, 0x50, 1)};
+  static pc::FarPtr emsEntry;
+  static bool refuse;
+  refuse = false;
+  StepOptions options;
+  options.machine = loader_test::Machine{};
+  options.beforeStart = [] {
+    emsEntry = pc::GetVector(0x67);
+    pc::SetVector(0x67, pc::RegisterNative("refusing map", [](pc::Regs& r) {
+      if (refuse && r.ah() == 0x44) {
+        r.set_ah(0x80);
+        return;
+      }
+      pc::CallInterruptHandler(emsEntry, r);
+    }));
+  };
+  options.beforeTick = [](uint32_t tick) { refuse = tick == 70; };
+  const Steps steps = StepSong(m, 100, options);
+  ASSERT_EQ(steps.ticks.size(), 70u) << "the tick that cannot map its pattern ends the program";
+  EXPECT_EQ(steps.exitCode, player::kEmsMapRunError);
+  EXPECT_EQ(steps.at(64, 0).Period, 856) << "pattern 1 read through the page frame";
 }
 
 TEST(Notes, WithoutAUsableInstrumentANoteLeavesThePeriod0) {

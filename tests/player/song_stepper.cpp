@@ -17,7 +17,7 @@ s3m_test::Module OnePatternSong(uint32_t bytes) {
 
 Steps StepSong(const s3m_test::Module& module, uint32_t ticks, const StepOptions& options) {
   Steps steps;
-  loader_test::LoadFile(s3m_test::Build(module), options.machine, [&] {
+  const auto run = loader_test::LoadFile(s3m_test::Build(module), options.machine, [&] {
     steps.loaded = player::ModuleLoaded;
     if (!steps.loaded) return;
     player::MixRate = options.mixRate;
@@ -37,6 +37,7 @@ Steps StepSong(const s3m_test::Module& module, uint32_t ticks, const StepOptions
     }
     steps.stopped = player::SongStopped;
   });
+  steps.exitCode = run.exitCode;
   return steps;
 }
 

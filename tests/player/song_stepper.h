@@ -43,6 +43,7 @@ struct Steps {
   bool loaded = false;
   uint32_t count = 0;                        // ticks run
   bool stopped = false;                      // the song ended
+  int exitCode = -1;                         // the program's
   std::vector<Tick> ticks;
   const player::ChannelRecord& at(size_t tick, int channel) const { return ticks.at(tick).channels.at(channel); }
 };
