@@ -283,3 +283,37 @@ TEST(LoadModule, TakesOnlyItsScratchAndItemsFromDosAndNamesTheHandlesAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+int readsSinceReopen = 0;
+int openCount = 0;
+
+// ESC is tested after every item, an absent one too: a key waiting before
+// a run of absent patterns ends the load before the headers behind them.
+TEST(LoadModule, EscIsTestedAfterEveryItemAbsentOnesToo) {
+  s3m_test::Module m = TwoOfEach();
+  m.patterns.resize(40);
+  for (auto& p : m.patterns) p.absent = true;
+  loader_test::Drive drive;
+  drive.Put("TEST.S3M", s3m_test::Build(m));
+  int16_t error = 0;
+  int reads = -1;
+  loader_test::RunProgram(drive, loader_test::WithoutEms(), [&] {
+    readsSinceReopen = openCount = 0;
+    dosEntry = pc::GetVector(0x21);
+    pc::SetVector(0x21, pc::RegisterNative("read watch", [](pc::Regs& r) {
+      if (r.ah() == 0x3D) ++openCount;
+      if (r.ah() == 0x3F && openCount >= 2) ++readsSinceReopen;
+      pc::CallInterruptHandler(dosEntry, r);
+    }));
+    pc::KeyboardReceive(std::vector<uint8_t>{0x01, 0x81});
+    player::LoadModule("TEST.S3M");
+    error = player::LoadError;
+    reads = readsSinceReopen;
+  });
+  EXPECT_EQ(error, player::kLoadCancelled);
+  EXPECT_EQ(reads, 0) << "no instrument header was read";
+}
+
+}  // namespace
