@@ -14,6 +14,8 @@
 #include "player/module.h"
 #include "rt/runtime.h"
 #include "scenes/scene_a.h"
+#include "scenes/scene_b.h"
+#include "scenes/scene_c.h"
 #include "settings/settings.h"
 #include "timer/timer.h"
 
@@ -55,6 +57,9 @@ void PrepareForScenes() {
 void RunScenes() {
   scenes::RunSceneA();
   if (EscapeWasPressed()) return;
+  scenes::RunSceneB();
+  if (EscapeWasPressed()) return;
+  scenes::RunSceneC();
 }
 
 // The same steps after the last scene and after an ESC between scenes.
