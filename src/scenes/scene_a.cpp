@@ -98,10 +98,11 @@ void DrawFrame(std::span<ProjectedVertex> projected, vga::ScreenPage sheet, vga:
   const Single p = state.PrevSceneTime;
   FadeStep(p);
   DriftStep(p);
+  DarkenPage(work);
   const Single t = Single(Extended(timer::ReadTickCount() - state.StartTicks) / kTicksPerUnit);
   state.SceneTime = t;
   state.PrevSceneTime = t;
-  DrawSceneAPicture(t, projected, sheet, work);
+  DrawSceneAFigures(t, projected, sheet, work);
   if (settings::RetraceWait == 1) vga::WaitRetrace();
   vga::CopyPage(work, vga::VgaSegment);
   ++state.Frames;
@@ -137,6 +138,11 @@ void DrawFlakeFaces(const data::Mesh& mesh, int triangleCount, std::span<const P
 void DrawSceneAPicture(Single t, std::span<ProjectedVertex> projected, vga::ScreenPage sheet,
                        vga::ScreenPage work) {
   DarkenPage(work);
+  DrawSceneAFigures(t, projected, sheet, work);
+}
+
+void DrawSceneAFigures(Single t, std::span<ProjectedVertex> projected, vga::ScreenPage sheet,
+                       vga::ScreenPage work) {
   Single T = t;
   DrawTrail(data::LargeFlake, T, 2, 3, projected, work);
   T = Single(Extended(T) + 5);

@@ -37,6 +37,10 @@ constexpr size_t kSceneAProjectedEntries = 115;
 // and interlace-shifted.
 void DrawSceneAPicture(rt::Single t, std::span<ProjectedVertex> projected, vga::ScreenPage sheet,
                        vga::ScreenPage work);
+// The same after the darkening: both trails, the captions, the blur and the
+// interlace shift. A frame darkens its page before it reads the clock.
+void DrawSceneAFigures(rt::Single t, std::span<ProjectedVertex> projected, vga::ScreenPage sheet,
+                       vga::ScreenPage work);
 
 // Every byte c of the page becomes (c >> 1) + (c >> 2), about three quarters.
 void DarkenPage(vga::ScreenPage page);

@@ -39,7 +39,9 @@ void ClockInterrupt(pc::Regs& r) {
     ++ChainCounter;
     pc::Out(kPicCommandPort, kNonSpecificEoi);
   }
-  // Returning from the interrupt gives the interrupted code its own flag back.
+  // Interrupts on again before the return, so one that came in meanwhile
+  // (the sound card's) is taken here, nested, rather than after it.
+  pc::Sti();
 }
 
 pc::FarPtr GetClockVector() {

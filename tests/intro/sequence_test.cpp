@@ -9,6 +9,8 @@
 #include "intro/machine_state.h"
 #include "intro/sequence.h"
 #include "pc/cpu.h"
+#include "pc/keyboard.h"
+#include "pc/pit.h"
 #include "pc/ports.h"
 #include "pc/vga_card.h"
 #include "player/order_position.h"
@@ -31,12 +33,12 @@ struct SequenceRun {
 };
 
 // Runs the program to its end. Nothing plays music here, so the test stands
-// in for it: once the scenes are on, the order position moves on, which ends
-// the first scene.
+// in for it: once the scenes are on, the order position is past the end of
+// every scene, so each ends as soon as it may.
 SequenceRun RunIntro(intro_test::ScriptedHost& host, bool pretendDpmi = false) {
   intro_test::BootWithKeys(host, pretendDpmi);
   host.onPoll = [] {
-    if (pc::VideoMode() == 0x13) player::OrderPosition = 4;
+    if (pc::VideoMode() == 0x13) player::OrderPosition = 24;
   };
   SequenceRun run;
   host.onKeyWanted = [&run] { run.cursorShownAtTheMenu = pc::CaptureFrame().CursorVisible(); };
@@ -126,14 +128,50 @@ TEST(Sequence, FadesInSixtyFourStepsThenMasksTheKeyboardForTheScenes) {
   const size_t maskWrite = Find(trace, maskRead, 0x21, true);
   ASSERT_LT(maskWrite, trace.size());
   EXPECT_EQ(trace[maskWrite].value, trace[maskRead].value | 0x02);
-  const size_t escTest = Find(trace, maskWrite, 0x60, false);
-  ASSERT_LT(escTest, trace.size());
-  const size_t unmaskRead = Find(trace, escTest, 0x21, false);
+  // Port 60h is read once after scene A and once after scene B.
+  const size_t escTestAfterA = Find(trace, maskWrite, 0x60, false);
+  const size_t escTestAfterB = Find(trace, escTestAfterA + 1, 0x60, false);
+  ASSERT_LT(escTestAfterB, trace.size());
+  EXPECT_EQ(Find(trace, escTestAfterB + 1, 0x60, false), trace.size());
+  const size_t unmaskRead = Find(trace, escTestAfterB, 0x21, false);
   const size_t unmaskWrite = Find(trace, unmaskRead, 0x21, true);
   ASSERT_LT(unmaskWrite, trace.size());
   EXPECT_EQ(trace[unmaskWrite].value, trace[unmaskRead].value & 0xFD);
-  EXPECT_EQ(Find(trace, escTest + 1, 0x60, false), trace.size()) << "port 60h is read once";
 }
+
+struct BetweenScenesCase {
+  const char* name;
+  uint8_t code;         // what the keyboard sends during scene A
+  bool lastScenesRun;   // scenes B and C follow
+};
+
+class KeyDuringSceneA : public testing::TestWithParam<BetweenScenesCase> {};
+
+TEST_P(KeyDuringSceneA, OnlyEscsPressCodeSkipsTheOtherScenes) {
+  const BetweenScenesCase& c = GetParam();
+  intro_test::ScriptedHost host("1");
+  intro_test::BootWithKeys(host, false);
+  bool sent = false;
+  host.onPoll = [&] {
+    if (pc::VideoMode() != 0x13) return;
+    if (!sent) pc::KeyboardReceive(c.code);
+    sent = true;
+    player::OrderPosition = 24;
+  };
+  const int exitCode = pc::RunProgram(intro::Main);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(host.console.find(" Frames per second\n") != std::string::npos, c.lastScenesRun);
+  // Either way the machine is put back and the credit line printed.
+  EXPECT_NE(host.console.find(intro::kCreditLine), std::string::npos);
+  EXPECT_EQ(pc::PitDivisor(0), 65535u);
+  EXPECT_EQ(pc::VideoMode(), 0x03);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, KeyDuringSceneA,
+    testing::Values(BetweenScenesCase{"EscPress", 0x01, false}, BetweenScenesCase{"EscRelease", 0x81, true},
+                    BetweenScenesCase{"SpacePress", 0x39, true}),
+    [](const testing::TestParamInfo<BetweenScenesCase>& param) { return std::string(param.param.name); });
 
 TEST(Sequence, EscInTheMenuEndsAtOnce) {
   intro_test::ScriptedHost host("ESC");

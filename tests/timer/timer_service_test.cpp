@@ -8,6 +8,7 @@
 #include "pc/cpu.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/pic.h"
 #include "pc/pit.h"
 #include "pc/ports.h"
 #include "timer/timer.h"
@@ -28,6 +29,10 @@ class TimerServiceTest : public testing::Test {
       pc::PokeD(pc::kBiosDataSegment, pc::kBiosTickOffset,
                 pc::PeekD(pc::kBiosDataSegment, pc::kBiosTickOffset) + 1);
       pc::Out(0x20, 0x20);
+      if (raiseKeyboardLine_) {
+        raiseKeyboardLine_ = false;
+        pc::RequestIrq(1);
+      }
     });
     pc::SetVector(0x08, previous_);
     pc::TracePorts(true);
@@ -50,6 +55,7 @@ class TimerServiceTest : public testing::Test {
 
   pc::FarPtr previous_;
   std::vector<size_t> previousCallsAt_;   // trace length when the previous handler ran
+  bool raiseKeyboardLine_ = false;        // the previous handler raises line 1 once
 };
 
 using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
@@ -92,6 +98,19 @@ TEST_F(TimerServiceTest, Rate1000PassesOnOneTickIn55AndAcknowledgesTheOthers) {
     }
   }
   EXPECT_EQ(call, previousCallsAt_.size());
+}
+
+TEST_F(TimerServiceTest, AnInterruptRaisedDuringATickIsTakenBeforeTheHandlerReturns) {
+  int depthSeen = 0;
+  pc::SetVector(0x09, pc::RegisterNative("test: keyboard line", [&](pc::Regs&) {
+                  depthSeen = pc::HardwareInterruptDepth();
+                  pc::Out(0x20, 0x20);
+                }));
+  timer::InstallTimer(6);
+  raiseKeyboardLine_ = true;
+  pc::Delay(pc::kSecond / 100);
+  // Nested inside the clock interrupt, which enables interrupts before it returns.
+  EXPECT_EQ(depthSeen, 2);
 }
 
 TEST_F(TimerServiceTest, SecondInstallIsIgnored) {

@@ -30,7 +30,7 @@ void AddFirs(Model& m) {
     struct Tier {
       double base, radius, height;
     };
-    const Tier tiers[] = {{0.08 * h, 0.36 * h, 0.5 * h}, {0.34 * h, 0.28 * h, 0.42 * h}, {0.58 * h, 0.19 * h, 0.42 * h}};
+    const Tier tiers[] = {{0.08 * h, 0.36 * h, 0.55 * h}, {0.34 * h, 0.28 * h, 0.42 * h}, {0.58 * h, 0.19 * h, 0.42 * h}};
     for (const Tier& t : tiers) {
       Frame frame{{f.x, f.y, ground + t.base}};
       frame.turn = 0.9 * n++;
@@ -62,16 +62,22 @@ Model MakeSnowmanAndFirs() {
   const Vec belly{0, 0, ground + 45 * k}, chest{0, 0, ground + 122 * k}, head{0, 0, ground + 179 * k};
   const double bellyRadius = 52 * k, chestRadius = 39 * k, headRadius = 28 * k;
 
-  // Arms: from each shoulder an upper arm and a forearm, then three twig fingers.
+  // Arms: from each shoulder an upper arm and a forearm, then three twig
+  // fingers. Twigs keep a thickness of whole units, and each starts a little
+  // way along from the end of the one before, so no two pieces share a point.
   for (int side = -1; side <= 1; side += 2) {
     const Vec shoulder = chest + k * Vec{side * 44.0, 0, 8};
     const Vec elbow = shoulder + k * Vec{side * 42.0, -6, 22};
     const Vec hand = elbow + k * Vec{side * 36.0, -4, 30};
-    m.Revolve(Frame{shoulder, elbow - shoulder}, StickProfile(4 * k, 3.5 * k, 48 * k), 4);
-    m.Revolve(Frame{elbow, hand - elbow}, StickProfile(3.5 * k, 3 * k, 47 * k), 4);
-    const Vec fingers[] = {{side * 14.0, -2, 18}, {side * 20.0, 0, 4}, {side * 10.0, 3, -12}};
-    for (const Vec& f : fingers)
-      m.Revolve(Frame{hand, f}, StickProfile(3 * k, 2 * k, k * std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z)), 4);
+    const auto twig = [&m](Vec from, Vec to, double baseRadius, double endRadius) {
+      const Vec along = to - from;
+      const double length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
+      m.Revolve(Frame{from + (1 / length) * along, along}, StickProfile(baseRadius, endRadius, length), 4);
+    };
+    twig(shoulder, elbow, 3, 2.5);
+    twig(elbow, hand, 2.5, 2);
+    for (const Vec& f : {Vec{side * 14.0, -2, 18}, Vec{side * 20.0, 0, 4}, Vec{side * 10.0, 3, -12}})
+      twig(hand, hand + k * f, 2, 2);
   }
   m.EndPart();
 
