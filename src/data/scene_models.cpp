@@ -7,7 +7,7 @@ namespace data {
 namespace {
 
 // 32 rows of 25 heights on a turned lattice.
-constexpr scenes::MeshVertex kLandscapeVertices[800] = {
+constexpr data::MeshVertex kLandscapeVertices[800] = {
     {-527, -613, 112}, {-533, -567, 121}, {-540, -521, 122}, {-546, -475, 111}, {-552, -429, 100}, {-559, -383, 87},
     {-565, -337, 64}, {-572, -291, 41}, {-578, -245, 33}, {-584, -199, 26}, {-591, -153, 18}, {-597, -107, 25},
     {-604, -61, 37}, {-610, -15, 46}, {-616, 30, 66}, {-623, 76, 83}, {-629, 122, 93}, {-636, 168, 107},
@@ -144,7 +144,7 @@ constexpr scenes::MeshVertex kLandscapeVertices[800] = {
     {483, 605, -51}, {476, 651, -55},
 };
 
-constexpr scenes::MeshFace kLandscapeFaces[1488] = {
+constexpr data::MeshFace kLandscapeFaces[1488] = {
     {26, 1, 0}, {0, 25, 26}, {27, 2, 1}, {1, 26, 27}, {28, 3, 2}, {2, 27, 28},
     {29, 4, 3}, {3, 28, 29}, {30, 5, 4}, {4, 29, 30}, {31, 6, 5}, {5, 30, 31},
     {32, 7, 6}, {6, 31, 32}, {33, 8, 7}, {7, 32, 33}, {34, 9, 8}, {8, 33, 34},
@@ -396,7 +396,7 @@ constexpr scenes::MeshFace kLandscapeFaces[1488] = {
 };
 
 // Needle tiers, trunk and four ornament balls.
-constexpr scenes::MeshVertex kDecoratedTreeVertices[784] = {
+constexpr data::MeshVertex kDecoratedTreeVertices[784] = {
     {0, 0, 340}, {0, -226, 105}, {48, -188, 120}, {69, -126, 146}, {99, -105, 146}, {164, -104, 120},
     {215, -70, 105}, {194, -12, 120}, {141, 27, 146}, {130, 61, 146}, {150, 124, 120}, {133, 183, 105},
     {72, 181, 120}, {18, 143, 146}, {-18, 143, 146}, {-72, 181, 120}, {-133, 183, 105}, {-150, 124, 120},
@@ -530,7 +530,7 @@ constexpr scenes::MeshVertex kDecoratedTreeVertices[784] = {
     {0, -89, 721}, {-18, -99, 721}, {-18, -121, 721}, {0, -110, 730},
 };
 
-constexpr scenes::MeshFace kDecoratedTreeFaces[968] = {
+constexpr data::MeshFace kDecoratedTreeFaces[968] = {
     {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6}, {0, 6, 7},
     {0, 7, 8}, {0, 8, 9}, {0, 9, 10}, {0, 10, 11}, {0, 11, 12}, {0, 12, 13},
     {0, 13, 14}, {0, 14, 15}, {0, 15, 16}, {0, 16, 17}, {0, 17, 18}, {0, 18, 19},
@@ -696,7 +696,7 @@ constexpr scenes::MeshFace kDecoratedTreeFaces[968] = {
 };
 
 // Firs, arms, body, nose, coal and hat.
-constexpr scenes::MeshVertex kSnowmanAndFirsVertices[1134] = {
+constexpr data::MeshVertex kSnowmanAndFirsVertices[1134] = {
     {-120, 60, 11}, {-120, 6, 11}, {-78, 26, 11}, {-67, 72, 11}, {-97, 109, 11}, {-143, 109, 11},
     {-173, 72, 11}, {-162, 26, 11}, {-120, 60, 93}, {-120, 60, 50}, {-87, 34, 50}, {-79, 69, 50},
     {-102, 98, 50}, {-138, 98, 50}, {-161, 69, 50}, {-153, 34, 50}, {-120, 18, 50}, {-120, 60, 113},
@@ -888,7 +888,7 @@ constexpr scenes::MeshVertex kSnowmanAndFirsVertices[1134] = {
     {-6, 8, 120}, {-9, 3, 120}, {-9, -3, 120}, {-6, -8, 120}, {0, -10, 120}, {0, 0, 120},
 };
 
-constexpr scenes::MeshFace kSnowmanAndFirsFaces[1968] = {
+constexpr data::MeshFace kSnowmanAndFirsFaces[1968] = {
     {0, 2, 1}, {8, 1, 2}, {0, 3, 2}, {8, 2, 3}, {0, 4, 3}, {8, 3, 4},
     {0, 5, 4}, {8, 4, 5}, {0, 6, 5}, {8, 5, 6}, {0, 7, 6}, {8, 6, 7},
     {0, 1, 7}, {8, 7, 1}, {9, 11, 10}, {17, 10, 11}, {9, 12, 11}, {17, 11, 12},
@@ -1221,8 +1221,8 @@ constexpr scenes::MeshFace kSnowmanAndFirsFaces[1968] = {
 
 }  // namespace
 
-const scenes::Mesh Landscape{kLandscapeVertices, kLandscapeFaces};
-const scenes::Mesh DecoratedTree{kDecoratedTreeVertices, kDecoratedTreeFaces};
-const scenes::Mesh SnowmanAndFirs{kSnowmanAndFirsVertices, kSnowmanAndFirsFaces};
+const data::Mesh Landscape{kLandscapeVertices, kLandscapeFaces};
+const data::Mesh DecoratedTree{kDecoratedTreeVertices, kDecoratedTreeFaces};
+const data::Mesh SnowmanAndFirs{kSnowmanAndFirsVertices, kSnowmanAndFirsFaces};
 
 }  // namespace data

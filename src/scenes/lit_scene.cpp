@@ -4,7 +4,7 @@
 
 #include "pc/cpu.h"
 #include "pc/memory.h"
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 #include "vga/draw.h"
 #include "vga/sprite_sheet.h"
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "scenes/mesh.h"
+#include "data/mesh.h"
+#include "scenes/projected_vertex.h"
 #include "scenes/mesh_renderer.h"
 #include "scenes/transform.h"
 #include "vga/screen.h"

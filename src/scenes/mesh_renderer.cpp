@@ -63,9 +63,9 @@ const MeshMaterial& MaterialOf(std::span<const MeshMaterial> materials, int face
 
 }  // namespace
 
-void LandscapeFaceColours(const Mesh& landscape, std::span<uint8_t> faceColour) {
+void LandscapeFaceColours(const data::Mesh& landscape, std::span<uint8_t> faceColour) {
   for (size_t f = 0; f < landscape.faces.size(); ++f) {
-    const MeshFace& face = landscape.faces[f];
+    const data::MeshFace& face = landscape.faces[f];
     const int32_t sum = int32_t(landscape.vertices[face.a].z) + landscape.vertices[face.b].z +
                         landscape.vertices[face.c].z;
     faceColour[f] = uint8_t(std::abs(sum) / 3 / 2 + 1);
@@ -80,11 +80,11 @@ uint8_t FaceBrightness(const Point3& n, const Point3& l, uint8_t base, Brightnes
   return whole < 0 ? 0 : uint8_t(whole);
 }
 
-int DrawMeshFlat(std::span<const MeshFace> faces, int faceCount, std::span<const ProjectedVertex> projected,
+int DrawMeshFlat(std::span<const data::MeshFace> faces, int faceCount, std::span<const ProjectedVertex> projected,
                  std::span<const uint8_t> faceColour, MeshWork& work, vga::ScreenPage page) {
   int n = 0;
   for (int f = 0; f < faceCount; ++f) {
-    const MeshFace& face = faces[size_t(f)];
+    const data::MeshFace& face = faces[size_t(f)];
     const ProjectedVertex &a = projected[face.a], &b = projected[face.b], &c = projected[face.c];
     if (OffScreen(OnScreen(a, b, c, work))) continue;
     // ViewZ x N.z > 0: the face turns toward the eye.
@@ -95,20 +95,20 @@ int DrawMeshFlat(std::span<const MeshFace> faces, int faceCount, std::span<const
   }
   SortByDepth(work.keys.data(), work.order.data(), 0, n - 1);
   for (int j = 0; j < n; ++j) {
-    const MeshFace& face = faces[work.order[size_t(j)]];
+    const data::MeshFace& face = faces[work.order[size_t(j)]];
     Paint(OnScreen(projected[face.a], projected[face.b], projected[face.c], work),
           faceColour[work.order[size_t(j)]], Filler::Narrow, page);
   }
   return n;
 }
 
-int DrawMeshLit(std::span<const MeshFace> faces, int faceCount, std::span<const ProjectedVertex> projected,
+int DrawMeshLit(std::span<const data::MeshFace> faces, int faceCount, std::span<const ProjectedVertex> projected,
                 std::span<const MeshMaterial> materials, const Point3& light, BrightnessRounding rounding,
                 MeshWork& work, vga::ScreenPage page) {
   int n = 0;
   size_t m = 0;   // faces come in ascending order, and so do the materials
   for (int f = 0; f < faceCount; ++f) {
-    const MeshFace& face = faces[size_t(f)];
+    const data::MeshFace& face = faces[size_t(f)];
     const ProjectedVertex &a = projected[face.a], &b = projected[face.b], &c = projected[face.c];
     if (OffScreen(OnScreen(a, b, c, work))) continue;
     const Point3 normal = Normal(a, b, c);
@@ -122,7 +122,7 @@ int DrawMeshLit(std::span<const MeshFace> faces, int faceCount, std::span<const 
   SortByDepth(work.keys.data(), work.order.data(), 0, n - 1);
   for (int j = 0; j < n; ++j) {
     const int f = work.order[size_t(j)];
-    const MeshFace& face = faces[size_t(f)];
+    const data::MeshFace& face = faces[size_t(f)];
     const MeshMaterial& material = MaterialOf(materials, f);
     const uint8_t colour =
         material.rampStart == kCoalRamp ? 0 : uint8_t(work.brightness[size_t(f)] + 1 + material.rampStart);

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "scenes/mesh.h"
+#include "data/mesh.h"
+#include "scenes/projected_vertex.h"
 #include "scenes/transform.h"
 #include "vga/screen.h"
 
@@ -51,18 +52,18 @@ constexpr Single kViewLength = 4;
 
 // Colour of landscape face f from its model heights: (|zA + zB + zC| div 3)
 // div 2 + 1, which the landscape's heights keep within the greys 1..62.
-void LandscapeFaceColours(const Mesh& landscape, std::span<uint8_t> faceColour);
+void LandscapeFaceColours(const data::Mesh& landscape, std::span<uint8_t> faceColour);
 
 // The landscape: every passing face in faceColour[f], with FillTriangle.
 // The facing test runs in 32-bit integers. Returns the faces painted.
-int DrawMeshFlat(std::span<const MeshFace> faces, int faceCount, std::span<const ProjectedVertex> projected,
+int DrawMeshFlat(std::span<const data::MeshFace> faces, int faceCount, std::span<const ProjectedVertex> projected,
                  std::span<const uint8_t> faceColour, MeshWork& work, vga::ScreenPage page);
 
 // A lit object: every passing face shaded by base x (-N.L) / |N| with light
 // vector L, in colour brightness + 1 + its material's ramp start (coal: 0),
 // with its material's filler. The facing test runs in single floats.
 // Returns the faces painted.
-int DrawMeshLit(std::span<const MeshFace> faces, int faceCount, std::span<const ProjectedVertex> projected,
+int DrawMeshLit(std::span<const data::MeshFace> faces, int faceCount, std::span<const ProjectedVertex> projected,
                 std::span<const MeshMaterial> materials, const Point3& light, BrightnessRounding rounding,
                 MeshWork& work, vga::ScreenPage page);
 

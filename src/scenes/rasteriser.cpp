@@ -3,6 +3,8 @@
 #include "scenes/rasteriser.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "vga/draw.h"
@@ -33,6 +35,52 @@ void DrawSpan(int64_t a, int64_t b, int y, uint8_t colour, vga::ScreenPage page)
   vga::HorizontalLine(int16_t(left), int16_t(right), int16_t(y), colour, page);
 }
 
+// The same x row after row without a division per row: the quotient and
+// remainder of |dx| x row / rows carried from one row to the next. Exact
+// whenever no product of the edge leaves Word's range (see StepsExactly).
+class EdgeStepper {
+ public:
+  // Needs to.y > from.y and StepsExactly for the wider of the two words,
+  // which keeps |dx| x rows within 32 bits.
+  EdgeStepper(ScreenPoint from, ScreenPoint to, int startRow) : base_(from.x) {
+    const int32_t dx = int32_t(to.x) - from.x;
+    negative_ = dx < 0;
+    const uint32_t width = uint32_t(negative_ ? -dx : dx);
+    rows_ = uint32_t(int32_t(to.y) - from.y);
+    step_ = width / rows_;
+    rem_ = width % rows_;
+    if (startRow > 0) {
+      const uint32_t product = width * uint32_t(startRow);
+      q_ = product / rows_;
+      r_ = product % rows_;
+    }
+  }
+  int32_t X() const { return base_ + (negative_ ? -int32_t(q_) : int32_t(q_)); }
+  void Next() {
+    q_ += step_;
+    r_ += rem_;
+    if (r_ >= rows_) {
+      ++q_;
+      r_ -= rows_;
+    }
+  }
+
+ private:
+  int32_t base_;
+  uint32_t q_ = 0, r_ = 0, step_ = 0, rem_ = 0, rows_ = 1;
+  bool negative_ = false;
+};
+
+// True when every product dx x row of the edge, and its row count, stay
+// within Word: then the Word arithmetic never wraps and stepping gives its
+// results exactly.
+template <typename Word>
+bool StepsExactly(ScreenPoint from, ScreenPoint to) {
+  const int64_t width = std::abs(int64_t(to.x) - from.x), rows = std::abs(int64_t(to.y) - from.y);
+  const int64_t limit = std::numeric_limits<Word>::max();
+  return rows <= limit && width * rows <= limit;
+}
+
 template <typename Word>
 void Fill(ScreenPoint p1, ScreenPoint p2, ScreenPoint p3, uint8_t colour, vga::ScreenPage page) {
   // Top, Middle, Bottom by y; ties may go either way, the spans do not change.
@@ -51,6 +99,29 @@ void Fill(ScreenPoint p1, ScreenPoint p2, ScreenPoint p3, uint8_t colour, vga::S
   // Rows outside the window draw nothing, so the walk starts and ends at its edges.
   const int first = std::max<int>(top.y, kFirstFillRow);
   const int last = std::min<int>(bottom.y, kLastFillRow);
+  if (first > last) return;
+
+  if (StepsExactly<Word>(top, bottom) && StepsExactly<Word>(top, middle) && StepsExactly<Word>(middle, bottom)) {
+    EdgeStepper longEdge(top, bottom, first - top.y);
+    const int upperEnd = std::min(last, middle.y - 1);   // rows on the top-middle edge
+    int y = first;
+    if (y <= upperEnd) {
+      EdgeStepper shortEdge(top, middle, y - top.y);
+      for (; y <= upperEnd; ++y, longEdge.Next(), shortEdge.Next()) DrawSpan(longEdge.X(), shortEdge.X(), y, colour, page);
+    }
+    if (y > last) return;
+    if (bottom.y == middle.y) {
+      // Only the flat bottom row is left, where the short side is Middle itself.
+      for (; y <= last; ++y, longEdge.Next()) DrawSpan(longEdge.X(), middle.x, y, colour, page);
+      return;
+    }
+    EdgeStepper lowerEdge(middle, bottom, y - middle.y);
+    for (; y <= last; ++y, longEdge.Next(), lowerEdge.Next()) DrawSpan(longEdge.X(), lowerEdge.X(), y, colour, page);
+    return;
+  }
+
+  // Large faces whose Word products wrap: the division row by row, as the
+  // narrow filler's arithmetic gives it.
   for (int y = first; y <= last; ++y) {
     const Word xa = EdgeX<Word>(top, bottom, Word(y - top.y));
     Word xb;

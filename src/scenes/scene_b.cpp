@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "data/scene_models.h"
-#include "intro/settings.h"
+#include "settings/settings.h"
 #include "pc/cpu.h"
 #include "player/order_position.h"
 #include "scenes/transform.h"
@@ -69,7 +69,7 @@ void DrawFrame(const LitSceneArrays& arrays, vga::ScreenPage sprite, vga::Screen
   state.SceneTime = t;
   if (!(FadingIn(t) || FadingOut())) WriteSkyRamp(CameraAngleX(t), kSkySpread, kSkyDepth);
   DrawSceneBPicture(t, arrays, sprite, work);
-  if (intro::RetraceWait == 1) vga::WaitRetrace();
+  if (settings::RetraceWait == 1) vga::WaitRetrace();
   vga::CopyPage(work, vga::VgaSegment);
   ++state.Frames;
 }
@@ -136,10 +136,10 @@ void DrawSceneBPicture(Single t, const LitSceneArrays& arrays, vga::ScreenPage s
   RotatePoint(view, 1, 1, 1);
   const int16_t offsetY = TruncWord(lift);
 
-  const Mesh& land = data::Landscape;
+  const data::Mesh& land = data::Landscape;
   TransformVertices(view, land.vertices, 0, int(land.vertices.size()) - 1, 0, offsetY, -300, arrays.projected);
   DrawMeshFlat(land.faces, int(land.faces.size()), arrays.projected, arrays.landscapeColours, mesh, work);
-  const Mesh& snowman = data::SnowmanAndFirs;
+  const data::Mesh& snowman = data::SnowmanAndFirs;
   TransformVertices(view, snowman.vertices, 0, int(snowman.vertices.size()) - 1, 0, offsetY, -300,
                     arrays.projected);
   DrawMeshLit(snowman.faces, int(snowman.faces.size()), arrays.projected, kSnowmanMaterials, view.RotatedPoint,

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 #include "scenes/lit_scene.h"
 #include "scenes/mesh_renderer.h"
 #include "vga/screen.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "data/scene_models.h"
-#include "intro/settings.h"
+#include "settings/settings.h"
 #include "player/order_position.h"
 #include "scenes/rasteriser.h"
 #include "scenes/transform.h"
@@ -30,7 +30,7 @@ constexpr uint8_t kTextMode = 0x03;
 
 SceneCState state;                                 // the scene's progress
 View view;                                         // the camera
-std::array<MeshVertex, kSnowPoints> snowPoints;    // the snow, made at the scene's start
+std::array<data::MeshVertex, kSnowPoints> snowPoints;    // the snow, made at the scene's start
 
 void WritePalette() {
   WriteGreys();
@@ -70,7 +70,7 @@ void DrawFrame(const SceneCMemory& memory, vga::ScreenPage sprite, vga::ScreenPa
   state.SceneTime = t;
   if (!(FadingIn(t) || FadingOut())) WriteSkyRamp(CameraAngleX(t), kSkySpread, kSkyDepth);
   DrawSceneCPicture(t, memory, sprite, work);
-  if (intro::RetraceWait == 1) vga::WaitRetrace();
+  if (settings::RetraceWait == 1) vga::WaitRetrace();
   vga::CopyPage(work, vga::VgaSegment);
   ++state.FrameCount;
 }
@@ -158,10 +158,10 @@ void DrawSceneCPicture(Single t, const SceneCMemory& memory, vga::ScreenPage spr
   view.AngleZ = HalfDegreesToRadians(Single(Extended(t) * 100));
   RotatePoint(view, 1, 1, 1);
 
-  const Mesh& land = data::Landscape;
+  const data::Mesh& land = data::Landscape;
   TransformVertices(view, land.vertices, 0, int(land.vertices.size()) - 1, 0, lift, -300, arrays.projected);
   DrawMeshFlat(land.faces, int(land.faces.size()), arrays.projected, arrays.landscapeColours, mesh, work);
-  const Mesh& tree = data::DecoratedTree;
+  const data::Mesh& tree = data::DecoratedTree;
   TransformVertices(view, tree.vertices, 0, int(tree.vertices.size()) - 1, 0, lift, -300, arrays.projected);
   DrawMeshLit(tree.faces, int(tree.faces.size()), arrays.projected, kTreeMaterials, view.RotatedPoint,
               BrightnessRounding::NearestEven, mesh, work);

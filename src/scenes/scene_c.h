@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "pc/runtime.h"
+#include "rt/runtime.h"
 #include "scenes/lit_scene.h"
 #include "scenes/mesh_renderer.h"
 #include "vga/screen.h"

@@ -158,7 +158,7 @@ TEST_P(KeyDuringSceneA, OnlyEscsPressCodeSkipsTheOtherScenes) {
     sent = true;
     player::OrderPosition = 24;
   };
-  const int exitCode = pc::RunProgram(intro::Main);
+  const int exitCode = rt::RunProgram(intro::Main);
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(host.console.find(" Frames per second\n") != std::string::npos, c.lastScenesRun);
   // Either way the machine is put back and the credit line printed.

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "intro/settings.h"
+#include "settings/settings.h"
 #include "pc/machine.h"
-#include "pc/runtime.h"
-#include "pc/vga.h"
+#include "rt/runtime.h"
+#include "pc/vga_card.h"
 #include "player/order_position.h"
 #include "scenes/lit_scene.h"
 #include "timer/timer.h"
@@ -40,12 +40,12 @@ class LitSceneRun : public testing::Test {
     pc::Boot(config, &host_);
     timer::InitTimerService();
     player::OrderPosition = 0;
-    intro::RetraceWait = 1;
+    settings::RetraceWait = 1;
   }
   void TearDown() override { player::OrderPosition = 0; }
 
   void Run(void (*scene)()) {
-    exitCode_ = pc::RunProgram([&] {
+    exitCode_ = rt::RunProgram([&] {
       scenes::SetVideoMode(0x13);
       timer::InstallTimer(6);
       heapBefore_ = rt::MemAvail();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../draw/page_machine.h"
+#include "support/page_machine.h"
 #include "scenes/mesh_renderer.h"
 #include "vga/screen.h"
 
@@ -15,7 +15,7 @@ namespace {
 using draw_test::Pixel;
 using scenes::BrightnessRounding;
 using scenes::Filler;
-using scenes::MeshFace;
+using data::MeshFace;
 using scenes::MeshMaterial;
 using scenes::Point3;
 using scenes::ProjectedVertex;
@@ -120,7 +120,7 @@ class LandscapeFaceColour : public testing::TestWithParam<LandscapeColourCase> {
 
 TEST_P(LandscapeFaceColour, IsTheAbsoluteMeanHeightHalvedPlusOne) {
   const LandscapeColourCase& c = GetParam();
-  const std::array<scenes::MeshVertex, 3> vertices{{{0, 0, c.za}, {1, 0, c.zb}, {0, 1, c.zc}}};
+  const std::array<data::MeshVertex, 3> vertices{{{0, 0, c.za}, {1, 0, c.zb}, {0, 1, c.zc}}};
   const std::array<MeshFace, 1> faces{{{0, 1, 2}}};
   std::array<uint8_t, 1> colour{};
   scenes::LandscapeFaceColours({vertices, faces}, colour);

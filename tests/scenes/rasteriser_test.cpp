@@ -127,6 +127,55 @@ TEST(FillTriangle, WrapsSixteenBitProductsWhereTheWideFillerDoesNot) {
   EXPECT_EQ(RowSpan(narrow, 100).right, RowSpan(wide, 100).right);
 }
 
+// The filler's rows as the design states them, a division per row in the
+// filler's own word width, for comparing with what the filler draws.
+template <typename Word>
+std::vector<uint8_t> ReferenceFill(std::array<std::array<int16_t, 2>, 3> p) {
+  std::sort(p.begin(), p.end(), [](const auto& a, const auto& b) { return a[1] < b[1]; });
+  const auto [top, middle, bottom] = p;
+  const auto edge = [](std::array<int16_t, 2> from, std::array<int16_t, 2> to, int row) {
+    const Word product = Word(int64_t(Word(to[0] - from[0])) * Word(row));
+    return int64_t(from[0]) + int64_t(product) / int64_t(Word(to[1] - from[1]));
+  };
+  std::vector<uint8_t> page(vga::kPageBytes, 0);
+  for (int y = top[1]; y <= bottom[1] && y <= 196; ++y) {
+    const int64_t xa = edge(top, bottom, y - top[1]);
+    const int64_t xb = y < middle[1] ? edge(top, middle, y - top[1])
+                       : bottom[1] == middle[1] ? middle[0]
+                                                : edge(middle, bottom, y - middle[1]);
+    int64_t left = std::min(xa, xb), right = std::max(xa, xb);
+    if (!(right > 0 && left < 319 && y > 3 && y < 196)) continue;
+    left = std::max<int64_t>(left, 0);
+    right = std::min<int64_t>(right, 319);
+    for (int64_t x = left; x <= right; ++x) page[size_t(y * 320 + x)] = 7;
+  }
+  return page;
+}
+
+TEST(FillTriangle, BothWidthsDrawExactlyTheRowsOfTheirDivisionsForThousandsOfTriangles) {
+  draw_test::BootHeadless();
+  const vga::ScreenPage page = vga::AllocatePage();
+  uint32_t seed = 12345;
+  const auto random = [&seed](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return int16_t(lo + int((seed >> 8) % uint32_t(hi - lo + 1)));
+  };
+  for (int n = 0; n < 3000; ++n) {
+    // Small faces, screen-sized ones and a few far larger than the 16-bit range holds.
+    const int reach = n % 3 == 0 ? 40 : n % 3 == 1 ? 400 : 3000;
+    std::array<std::array<int16_t, 2>, 3> p;
+    const int16_t cx = random(-100, 420), cy = random(-100, 300);
+    for (auto& v : p) v = {int16_t(cx + random(-reach, reach)), int16_t(cy + random(-reach, reach))};
+    if (p[0][1] == p[1][1] && p[1][1] == p[2][1]) continue;   // one row: left open by the design
+    vga::ClearPage(page);
+    scenes::FillTriangle(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], 7, page);
+    ASSERT_EQ(draw_test::PageCopy(page), ReferenceFill<int16_t>(p)) << "narrow, triangle " << n;
+    vga::ClearPage(page);
+    scenes::FillTriangleWide(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], 7, page);
+    ASSERT_EQ(draw_test::PageCopy(page), ReferenceFill<int32_t>(p)) << "wide, triangle " << n;
+  }
+}
+
 TEST(PutPixel, StoresAtRowTimes320PlusColumn) {
   draw_test::BootHeadless();
   const vga::ScreenPage page = vga::AllocatePage();

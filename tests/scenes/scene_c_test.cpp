@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../draw/page_machine.h"
+#include "support/page_machine.h"
 #include "lit_scene_run.h"
 #include "pc/cpu.h"
 #include "pc/pit.h"

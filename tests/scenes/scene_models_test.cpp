@@ -20,9 +20,9 @@
 
 namespace {
 
-using scenes::Mesh;
-using scenes::MeshFace;
-using scenes::MeshVertex;
+using data::Mesh;
+using data::MeshFace;
+using data::MeshVertex;
 
 using Key = std::tuple<int, int, int>;
 Key At(const MeshVertex& v) { return {v.x, v.y, v.z}; }

@@ -30,15 +30,15 @@ std::string DataFile(const std::vector<NamedModel>& models) {
   for (const NamedModel& n : models) {
     const Model& m = *n.model;
     out << "// " << n.comment << "\n";
-    out << "constexpr scenes::MeshVertex k" << n.name << "Vertices[" << m.vertices.size() << "] = {\n";
+    out << "constexpr data::MeshVertex k" << n.name << "Vertices[" << m.vertices.size() << "] = {\n";
     Rows(out, m.vertices, [&](const Vertex& v) { out << " {" << v.x << ", " << v.y << ", " << v.z << "},"; });
-    out << "};\n\nconstexpr scenes::MeshFace k" << n.name << "Faces[" << m.faces.size() << "] = {\n";
+    out << "};\n\nconstexpr data::MeshFace k" << n.name << "Faces[" << m.faces.size() << "] = {\n";
     Rows(out, m.faces, [&](const Face& f) { out << " {" << f.a << ", " << f.b << ", " << f.c << "},"; });
     out << "};\n\n";
   }
   out << "}  // namespace\n\n";
   for (const NamedModel& n : models)
-    out << "const scenes::Mesh " << n.name << "{k" << n.name << "Vertices, k" << n.name << "Faces};\n";
+    out << "const data::Mesh " << n.name << "{k" << n.name << "Vertices, k" << n.name << "Faces};\n";
   out << "\n}  // namespace data\n";
   return out.str();
 }
