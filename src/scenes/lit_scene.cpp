@@ -65,7 +65,7 @@ void SavePalette() {
 void DrawSkyBackground(vga::ScreenPage page) {
   for (int y = 0; y < vga::kPageHeight; ++y) {
     const bool band = y < 4 || y > 195;
-    vga::HorizontalLine(0, 319, int16_t(y), band ? 0 : uint8_t(kSkyFirst + y / 8), page);
+    vga::HorizontalLine(0, 319, int16_t(y), uint8_t(band ? 0 : kSkyFirst + y / 8), page);
   }
 }
 
