@@ -27,7 +27,7 @@ Word EdgeX(ScreenPoint from, ScreenPoint to, Word row) {
   return Word(int64_t(from.x) + int64_t(product) / int64_t(rows));
 }
 
-void DrawSpan(int64_t a, int64_t b, int y, uint8_t colour, vga::ScreenPage page) {
+void DrawSpan(int64_t a, int64_t b, int y, uint8_t colour, uint8_t* page) {
   int64_t left = std::min(a, b), right = std::max(a, b);
   if (right <= 0 || left >= 319 || y < kFirstFillRow || y > kLastFillRow) return;
   left = std::max<int64_t>(left, 0);
@@ -47,8 +47,13 @@ class EdgeStepper {
     negative_ = dx < 0;
     const uint32_t width = uint32_t(negative_ ? -dx : dx);
     rows_ = uint32_t(int32_t(to.y) - from.y);
-    step_ = width / rows_;
-    rem_ = width % rows_;
+    // Most edges of small faces are steep: no division needed.
+    if (width >= rows_) {
+      step_ = width / rows_;
+      rem_ = width % rows_;
+    } else {
+      rem_ = width;
+    }
     if (startRow > 0) {
       const uint32_t product = width * uint32_t(startRow);
       q_ = product / rows_;
@@ -82,7 +87,8 @@ bool StepsExactly(ScreenPoint from, ScreenPoint to) {
 }
 
 template <typename Word>
-void Fill(ScreenPoint p1, ScreenPoint p2, ScreenPoint p3, uint8_t colour, vga::ScreenPage page) {
+void Fill(ScreenPoint p1, ScreenPoint p2, ScreenPoint p3, uint8_t colour, vga::ScreenPage screenPage) {
+  uint8_t* const page = vga::PagePixels(screenPage);
   // Top, Middle, Bottom by y; ties may go either way, the spans do not change.
   if (p2.y < p1.y) std::swap(p1, p2);
   if (p3.y < p1.y) std::swap(p1, p3);

@@ -23,8 +23,7 @@ uint8_t* SegmentByte(ScreenPage page, uint32_t offset) { return pc::Ptr(page, ui
 }  // namespace
 
 void HorizontalLine(int16_t x1, int16_t x2, int16_t y, uint8_t colour, ScreenPage page) {
-  if (!IsColumn(x1) || !IsColumn(x2) || x1 > x2 || !IsRow(y)) return;
-  std::memset(PagePixels(page) + y * kPageWidth + x1, colour, size_t(x2 - x1 + 1));
+  HorizontalLine(x1, x2, y, colour, PagePixels(page));
 }
 
 void VerticalLine(int16_t x, int16_t y1, int16_t y2, uint8_t colour, ScreenPage page) {
