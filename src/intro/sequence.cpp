@@ -2,6 +2,7 @@
 // are inside the steps (the beep, the key wait, the fade).
 #include "intro/sequence.h"
 
+#include "blaster/output.h"
 #include "intro/driver_state.h"
 #include "intro/fatal_error.h"
 #include "intro/machine_state.h"
@@ -12,6 +13,7 @@
 #include "player/errors.h"
 #include "player/loader.h"
 #include "player/module.h"
+#include "player/sound_device.h"
 #include "rt/runtime.h"
 #include "scenes/scene_a.h"
 #include "scenes/scene_b.h"
@@ -43,6 +45,13 @@ void LoadMusic() {
   rt::WriteLn(")");
 }
 
+// The card, found as the setup screen chose; without one the show ends here.
+void ChooseSoundDevice() {
+  if (player::SelectSoundDevice(settings::SetupMethod)) return;
+  rt::WriteLn(" SoundBlaster not found sorry ... ");
+  rt::Halt(0);
+}
+
 // From 00:01:00 the sped-up BIOS clock stays far below its midnight roll-over
 // for the whole show. Keys pressed during the scenes stay in the keyboard
 // controller, where the ESC test between the scenes looks for them.
@@ -69,6 +78,7 @@ void RestoreMachine() {
   SetTextMode();
   // The clock resumes from the moment the scenes began.
   SetDosTime(SavedTime);
+  blaster::StopDsp();
   player::FreeModule();
 }
 
@@ -84,6 +94,7 @@ void RunSequence() {
   settings::Want16Bit = 0;
   ShowSetupScreen();
   LoadMusic();
+  ChooseSoundDevice();
 
   FadeOutTextScreen();
   PrepareForScenes();

@@ -1,6 +1,7 @@
 // The program's main routine: the units' start-up, then the run.
 #include "intro/intro.h"
 
+#include "blaster/sound_setup.h"
 #include "ems/ems.h"
 #include "intro/driver_state.h"
 #include "intro/sequence.h"
@@ -17,6 +18,7 @@ void StartUnits() {
   settings::StartSettings();
   StartDriver();
   ems::EmsStart();
+  blaster::StartSoundBlaster();
   player::InitPlayer();
   timer::InitTimerService();
 }

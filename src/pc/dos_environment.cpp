@@ -1,5 +1,4 @@
 // The running program's PSP and its environment block.
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,22 +10,13 @@ namespace pc::dos {
 
 namespace {
 
-// What the emulated card is set to, so that a program reading BLASTER finds it.
-constexpr const char* kDefaultBlaster = "A220 I5 D1 H5 P330 T6";
 constexpr size_t kMaxBlasterLength = 127;
 constexpr const char* kProgramPath = "C:\\INTRO.EXE";
 
 std::string BlasterValue(const Config& config) {
-  std::string value;
-  if (config.blaster) {
-    value = *config.blaster;   // set but empty: the variable is absent
-  } else if (const char* host = std::getenv("BLASTER");
-             config.pacing == Pacing::RealTime && host != nullptr && *host != '\0') {
-    // Headless runs repeat on every machine, so only a window run takes the host's.
-    value = host;
-  } else {
-    value = kDefaultBlaster;
-  }
+  // The host's own variable describes no card of this machine, so it is
+  // never read: unless told otherwise, the program finds the emulated card.
+  std::string value = config.blaster ? *config.blaster : BlasterFor(config.soundCard);
   // A value from outside must not break the block: no zeros, no control
   // characters, and a length that leaves room for the rest.
   std::string clean;

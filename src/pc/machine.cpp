@@ -37,6 +37,8 @@ void Boot(const Config& config, Host* host) {
   InstallSpeaker();
   InstallKeyboardController();
   InstallVga();
+  InstallDma();
+  InstallSoundCard(config);
   InstallMultiplex(config);
   InstallDos(config);
   InstallEms(config);

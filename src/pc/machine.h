@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "pc/clock.h"
+#include "pc/sound_card.h"
 #include "pc/vga_card.h"
 
 namespace pc {
@@ -17,8 +18,9 @@ struct Config {
   Pacing pacing = Pacing::Headless;
   std::filesystem::path drive = ".";   // the emulated drive: a host directory
   bool pretendDpmi = false;            // int 2Fh answers as a DPMI host would
-  // The BLASTER environment variable; unset means "the host's, else the
-  // default that matches the emulated card".
+  // The sound card and the BLASTER environment variable; unset means the
+  // text that describes the card, empty means no variable.
+  SoundCardConfig soundCard;
   std::optional<std::string> blaster;
   // Local time of day at boot, in seconds since midnight; unset means the
   // host's local time (real time) or 20:00:00 (headless, so runs repeat).

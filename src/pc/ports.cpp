@@ -62,9 +62,12 @@ uint8_t In(uint16_t port) {
   int32_t claim = claimOfPort[port];
   if (claim >= 0 && claims[claim].reader) value = claims[claim].reader(port);
   if (tracing) trace.push_back(PortAccess{Now(), port, value, false});
-  bool foreground = InForeground();
+  // A port no device answers never changes, so a loop on it waits for
+  // nothing: a driver counting its status polls there (a card that is not
+  // fitted) spends bus time only, not a jump to the next event per poll.
+  bool observed = InForeground() && claim >= 0;
   InterruptPoint();
-  if (foreground) ObserveForIdle(ReadSignature(port, uint8_t(value & idleMask[port])));
+  if (observed) ObserveForIdle(ReadSignature(port, uint8_t(value & idleMask[port])));
   return value;
 }
 

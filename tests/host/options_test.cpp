@@ -115,6 +115,44 @@ TEST(Options, HelpAndVersionExitZero) {
   EXPECT_EQ(Parse({"--help", "--bogus"}).exitCode, 2) << "a bad option is not hidden by --help";
 }
 
+TEST(Options, TheCardAndItsBlasterVariable) {
+  const ParsedCommandLine defaults = Parse({});
+  EXPECT_EQ(defaults.options.card.type, pc::SoundCardType::Sb16);
+  EXPECT_EQ(defaults.options.card.port, 0x220);
+  EXPECT_EQ(defaults.options.card.irq, 7);
+  EXPECT_EQ(defaults.options.card.dma8, 1);
+  EXPECT_EQ(defaults.options.card.dma16, 5);
+  EXPECT_FALSE(defaults.options.blaster);
+
+  const ParsedCommandLine p = Parse({"--card", "sbpro", "--card-port", "240h", "--card-irq=5", "--card-dma", "3",
+                                     "--card-hdma", "7", "--blaster", "A240 I5 D3 T4"});
+  ASSERT_FALSE(p.exitCode) << p.message;
+  const pc::Config c = MakeConfig(p.options, pc::Pacing::Headless, "/music");
+  EXPECT_EQ(c.soundCard.type, pc::SoundCardType::SbPro);
+  EXPECT_EQ(c.soundCard.port, 0x240);
+  EXPECT_EQ(c.soundCard.irq, 5);
+  EXPECT_EQ(c.soundCard.dma8, 3);
+  EXPECT_EQ(c.soundCard.dma16, 7);
+  EXPECT_EQ(c.blaster, "A240 I5 D3 T4");
+  EXPECT_EQ(Parse({"--blaster", "none"}).options.blaster, "") << "no variable at all";
+  EXPECT_EQ(Parse({"--card-port", "2A0"}).options.card.port, 0x2A0);
+
+  for (const auto& [args, says] : std::vector<std::pair<std::vector<std::string_view>, std::string>>{
+           {{"--card", "gus"}, "bad value 'gus' for --card: expected none, sb1, sb2, sbpro or sb16"},
+           {{"--card-port", "225"}, "bad value '225' for --card-port"},
+           {{"--card-port", "300"}, "bad value '300' for --card-port"},
+           {{"--card-port", "h"}, "bad value 'h' for --card-port"},
+           {{"--card-irq", "1"}, "bad value '1' for --card-irq"},
+           {{"--card-dma", "4"}, "bad value '4' for --card-dma"},
+           {{"--card-hdma", "4"}, "bad value '4' for --card-hdma"},
+           {{"--blaster"}, "--blaster needs a value"}}) {
+    const ParsedCommandLine bad = Parse(args);
+    EXPECT_EQ(bad.exitCode, 2) << says;
+    EXPECT_EQ(bad.message.find("intro: " + says), 0u) << bad.message;
+    EXPECT_EQ(bad.message.find('\n'), bad.message.size() - 1) << "one line";
+  }
+}
+
 // Help and parser read one table: every option the help names is one the
 // parser knows, and each is named once.
 TEST(Options, EveryOptionInTheHelpIsParsed) {

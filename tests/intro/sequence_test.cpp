@@ -183,7 +183,8 @@ TEST(Sequence, EscInTheMenuEndsAtOnce) {
 }
 
 TEST(Sequence, TheKeyThatEndsTheWarningIsTheMenusFirstKey) {
-  intro_test::ScriptedHost host("3");
+  // Method 3 then asks for the card by hand, once the module has loaded.
+  intro_test::ScriptedHost host("3,@1:4,@1.1:2,@1.2:1,@1.3:5,@1.4:7");
   const SequenceRun run = RunIntro(host, true);
   EXPECT_TRUE(run.returned);
   EXPECT_EQ(settings::SetupMethod, 3);

@@ -90,16 +90,12 @@ TEST(DosServices, VectorsGoThroughTheTableInMemory) {
   EXPECT_EQ(unknown.ax, 1);
 }
 
-// Sets or clears the host's BLASTER for one test.
+// Sets the host's BLASTER for one test, to show that it is not read.
 class HostBlaster {
  public:
   explicit HostBlaster(const char* value) {
     if (const char* old = std::getenv("BLASTER")) saved_ = old;
-    if (value) {
-      setenv("BLASTER", value, 1);
-    } else {
-      unsetenv("BLASTER");
-    }
+    setenv("BLASTER", value, 1);
   }
   ~HostBlaster() {
     if (saved_) {
@@ -116,42 +112,52 @@ class HostBlaster {
 struct BlasterCase {
   const char* name;
   std::optional<std::string> configured;
-  const char* host;
+  pc::SoundCardConfig card;
   std::string expected;
-  pc::Pacing pacing = pc::Pacing::Headless;
 };
+
+pc::SoundCardConfig Card(pc::SoundCardType type, uint16_t port = 0x220, uint8_t irq = 7, uint8_t dma8 = 1,
+                         uint8_t dma16 = 5) {
+  return pc::SoundCardConfig{type, port, irq, dma8, dma16};
+}
 
 class EnvironmentTest : public testing::TestWithParam<BlasterCase> {};
 
-TEST_P(EnvironmentTest, BlasterComesFromTheConfigurationTheHostOrTheCard) {
-  HostBlaster host(GetParam().host);
-  pc::Config config;
-  config.blaster = GetParam().configured;
-  config.pacing = GetParam().pacing;
-  pc::Boot(config);
-  EXPECT_EQ(rt::GetEnv("BLASTER"), GetParam().expected);
-  EXPECT_EQ(rt::GetEnv("blaster"), GetParam().expected);
-  EXPECT_EQ(rt::GetEnv("COMSPEC"), "C:\\COMMAND.COM");
-  EXPECT_EQ(rt::GetEnv("BLAST"), "");
-  EXPECT_EQ(rt::GetEnv("NOSUCH"), "");
+TEST_P(EnvironmentTest, BlasterDescribesTheEmulatedCardUnlessConfigured) {
+  // Neither pacing reads the host's variable: it describes no card of this machine.
+  HostBlaster host("A260 I10 D0 T1");
+  for (pc::Pacing pacing : {pc::Pacing::Headless, pc::Pacing::RealTime}) {
+    pc::Config config;
+    config.blaster = GetParam().configured;
+    config.soundCard = GetParam().card;
+    config.pacing = pacing;
+    pc::Boot(config);
+    EXPECT_EQ(rt::GetEnv("BLASTER"), GetParam().expected);
+    EXPECT_EQ(rt::GetEnv("blaster"), GetParam().expected);
+    EXPECT_EQ(rt::GetEnv("COMSPEC"), "C:\\COMMAND.COM");
+    EXPECT_EQ(rt::GetEnv("BLAST"), "");
+    EXPECT_EQ(rt::GetEnv("NOSUCH"), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, EnvironmentTest,
-    testing::Values(BlasterCase{"Configured", "A240 I7 D3 T2", "A260 I10 D0 T1", "A240 I7 D3 T2"},
-                    BlasterCase{"ConfiguredEmptyMeansAbsent", "", "A260 I10 D0 T1", ""},
-                    BlasterCase{"FromTheHostInRealTime", std::nullopt, "A260 I10 D0 T1", "A260 I10 D0 T1",
-                                pc::Pacing::RealTime},
-                    // A headless run gives the same output on every machine.
-                    BlasterCase{"NotFromTheHostHeadless", std::nullopt, "A260 I10 D0 T1", "A220 I5 D1 H5 P330 T6"},
-                    BlasterCase{"TheEmulatedCard", std::nullopt, nullptr, "A220 I5 D1 H5 P330 T6"},
-                    BlasterCase{"ControlCharactersDropped", "A220\n I5\x01", nullptr, "A220 I5"}),
+    testing::Values(BlasterCase{"Configured", "A240 I7 D3 T2", Card(pc::SoundCardType::Sb16), "A240 I7 D3 T2"},
+                    BlasterCase{"ConfiguredEmptyMeansAbsent", "", Card(pc::SoundCardType::Sb16), ""},
+                    BlasterCase{"TheDefaultCard", std::nullopt, pc::SoundCardConfig{}, "A220 I7 D1 H5 T6"},
+                    BlasterCase{"AnSb1", std::nullopt, Card(pc::SoundCardType::Sb1), "A220 I7 D1 T1"},
+                    BlasterCase{"AnSb2", std::nullopt, Card(pc::SoundCardType::Sb2), "A220 I7 D1 T3"},
+                    BlasterCase{"AProElsewhere", std::nullopt, Card(pc::SoundCardType::SbPro, 0x240, 5, 3),
+                                "A240 I5 D3 T4"},
+                    BlasterCase{"ASixteenOnIrq10", std::nullopt, Card(pc::SoundCardType::Sb16, 0x260, 10, 0, 7),
+                                "A260 I10 D0 H7 T6"},
+                    BlasterCase{"NoCardNoVariable", std::nullopt, Card(pc::SoundCardType::None), ""},
+                    BlasterCase{"ControlCharactersDropped", "A220\n I5\x01", pc::SoundCardConfig{}, "A220 I5"}),
     [](const testing::TestParamInfo<BlasterCase>& param) { return std::string(param.param.name); });
 
-TEST(Environment, AVeryLongHostValueIsCutToFit) {
-  HostBlaster host(std::string(5000, 'A').c_str());
+TEST(Environment, AVeryLongValueIsCutToFit) {
   pc::Config config;
-  config.pacing = pc::Pacing::RealTime;
+  config.blaster = std::string(5000, 'A');
   pc::Boot(config);
   EXPECT_EQ(rt::GetEnv("BLASTER"), std::string(127, 'A'));
   EXPECT_EQ(rt::GetEnv("PATH"), "C:\\");

@@ -118,6 +118,36 @@ void ApplyEmsVersion(Request& r, std::string_view option, std::string_view v) {
   }
 }
 
+void ApplyCard(Request& r, std::string_view option, std::string_view v) {
+  static constexpr std::pair<std::string_view, pc::SoundCardType> kCards[] = {
+      {"none", pc::SoundCardType::None}, {"sb1", pc::SoundCardType::Sb1}, {"sb2", pc::SoundCardType::Sb2},
+      {"sbpro", pc::SoundCardType::SbPro}, {"sb16", pc::SoundCardType::Sb16}};
+  for (const auto& [name, type] : kCards) {
+    if (v == name) {
+      r.options.card.type = type;
+      return;
+    }
+  }
+  throw BadValue(option, v, "none, sb1, sb2, sbpro or sb16");
+}
+
+// A base port 2X0h, written in hexadecimal with or without the h: 220, 240h.
+void ApplyCardPort(Request& r, std::string_view option, std::string_view v) {
+  std::string_view digits = v;
+  if (!digits.empty() && (digits.back() == 'h' || digits.back() == 'H')) digits.remove_suffix(1);
+  unsigned port = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port, 16);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || port < 0x200 ||
+      port > 0x2F0 || port % 0x10 != 0) {
+    throw BadValue(option, v, "a base port 2X0 in hexadecimal, from 200 to 2F0");
+  }
+  r.options.card.port = uint16_t(port);
+}
+
+void ApplyBlaster(Request& r, std::string_view, std::string_view v) {
+  r.options.blaster = v == "none" ? std::string() : std::string(v);
+}
+
 void ApplyKeys(Request& r, std::string_view, std::string_view v) {
   KeyScriptParse script = ParseKeyScript(v);
   if (!script.error.empty()) throw Failure{"bad key script for --keys: " + script.error};
@@ -153,6 +183,19 @@ const OptionRow kOptionTable[] = {
     {"--ems-pages", "N", "Machine", "16 KB pages in the expanded-memory pool (default 256)",
      [](Request& r, std::string_view o, std::string_view v) { r.options.emsPages = ParseWhole(o, v, 0, kMaxEmsPages); }},
     {"--ems-version", "V", "Machine", "expanded-memory version, 3.2 or 4.0 (default 4.0)", ApplyEmsVersion},
+    {"--card", "TYPE", "Machine",
+     "the sound card: none, sb1, sb2, sbpro or sb16 (default sb16)", ApplyCard},
+    {"--card-port", "2X0", "Machine", "the card's base port in hexadecimal (default 220)", ApplyCardPort},
+    {"--card-irq", "N", "Machine", "the card's interrupt line, 2 to 15 (default 7)",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.card.irq = uint8_t(ParseWhole(o, v, 2, 15)); }},
+    {"--card-dma", "N", "Machine", "the card's 8-bit DMA channel, 0 to 3 (default 1)",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.card.dma8 = uint8_t(ParseWhole(o, v, 0, 3)); }},
+    {"--card-hdma", "N", "Machine", "the card's 16-bit DMA channel, 5 to 7 (default 5)",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.card.dma16 = uint8_t(ParseWhole(o, v, 5, 7)); }},
+    {"--blaster", "TEXT|none", "Machine",
+     "the program's BLASTER variable (default: the card's own,\n"
+     "such as A220 I7 D1 H5 T6); none: no variable",
+     ApplyBlaster},
     {"--until", "T", "Machine", "end the program through its exit chain at T",
      [](Request& r, std::string_view o, std::string_view v) { r.options.until = ParseTime(o, v); }},
     {"--keys", "SCRIPT", "Input",
@@ -312,6 +355,8 @@ pc::Config MakeConfig(const Options& options, pc::Pacing pacing, const std::file
   config.ems = options.ems;
   config.emsPages = options.emsPages;
   config.emsVersion = options.emsVersion;
+  config.soundCard = options.card;
+  config.blaster = options.blaster;
   config.stopAt = options.until;
   return config;
 }

@@ -43,6 +43,8 @@ struct Options {
   bool ems = true;
   int emsPages = 256;
   uint8_t emsVersion = 0x40;
+  pc::SoundCardConfig card;                   // the emulated sound card
+  std::optional<std::string> blaster;         // BLASTER; unset: the card's text, empty: none
 };
 
 constexpr int kMaxScale = 16;

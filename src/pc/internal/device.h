@@ -75,6 +75,8 @@ void InstallPit();
 void InstallSpeaker();
 void InstallKeyboardController();
 void InstallVga();
+void InstallDma();
+void InstallSoundCard(const Config& config);   // after the DMA controllers it reads from
 void InstallBios(const Config& config);
 void InstallMultiplex(const Config& config);
 

@@ -1,0 +1,56 @@
+// Port sequences the sound card's tests drive it with, as a driver would.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/machine.h"
+#include "pc/ports.h"
+
+namespace card_test {
+
+// Collects the machine's sound.
+class SoundHost : public pc::Host {
+ public:
+  void SoundReady(const int16_t* interleaved, int frames) override {
+    samples.insert(samples.end(), interleaved, interleaved + 2 * frames);
+  }
+  std::vector<int16_t> samples;
+};
+
+inline void WriteDsp(uint16_t base, uint8_t value) {
+  for (int i = 0; i < 1000 && (pc::In(uint16_t(base + 0x0C)) & 0x80); ++i) {
+  }
+  pc::Out(uint16_t(base + 0x0C), value);
+}
+
+inline uint8_t ReadDsp(uint16_t base) {
+  for (int i = 0; i < 1000 && !(pc::In(uint16_t(base + 0x0E)) & 0x80); ++i) {
+  }
+  return pc::In(uint16_t(base + 0x0A));
+}
+
+inline bool ResetDsp(uint16_t base) {
+  pc::Out(uint16_t(base + 6), 1);
+  pc::Out(uint16_t(base + 6), 0);
+  return ReadDsp(base) == 0xAA;
+}
+
+// An 8-bit channel (0..3) over `bytes` bytes at a physical address, reading
+// from memory; auto-initialising or single-cycle.
+inline void ProgramDma8(uint8_t channel, uint32_t address, uint32_t bytes, bool autoInit) {
+  static constexpr uint16_t kPage[4] = {0x87, 0x83, 0x81, 0x82};
+  pc::Out(0x0A, uint8_t(4 + channel));
+  pc::Out(0x0C, 0);
+  pc::Out(0x0B, uint8_t(0x48 + (autoInit ? 0x10 : 0) + channel));
+  pc::Out(uint16_t(2 * channel), uint8_t(address));
+  pc::Out(uint16_t(2 * channel), uint8_t(address >> 8));
+  pc::Out(kPage[channel], uint8_t(address >> 16));
+  pc::Out(uint16_t(2 * channel + 1), uint8_t(bytes - 1));
+  pc::Out(uint16_t(2 * channel + 1), uint8_t((bytes - 1) >> 8));
+  pc::Out(0x0A, channel);
+}
+
+inline int64_t FrameAt(pc::Time t) { return int64_t((__extension__(__int128) t) * 45454 / pc::kSecond); }
+
+}  // namespace card_test
