@@ -22,7 +22,9 @@ void PortReadPair(benchmark::State& state, uint16_t first, uint16_t second) {
 void BM_InClaimed(benchmark::State& state) { PortReadPair(state, 0x21, 0xA1); }
 void BM_InUnclaimed(benchmark::State& state) { PortReadPair(state, 0x300, 0x301); }
 
-// The same port again and again: past the threshold every read is an idle jump.
+// The same port again and again: past the threshold every read is an idle
+// jump, so this measures a wait's wake-up (the events due, the retrace's frame
+// and the sound of the time skipped), not a port access.
 void BM_InSpinning(benchmark::State& state) {
   pc::Boot(pc::Config{});
   for (auto _ : state) benchmark::DoNotOptimize(pc::In(0x21));
@@ -42,6 +44,8 @@ void BM_OutUnclaimed(benchmark::State& state) {
 }
 
 // Raise, deliver at the next interrupt point, the handler's end of interrupt.
+// The interrupt point is Sti, which observes nothing: a loop of bare polls is
+// a wait, where every poll past the threshold would be an idle jump.
 void BM_HardwareInterrupt(benchmark::State& state) {
   pc::Boot(pc::Config{});
   pc::Out(0x21, 0xF7);   // line 3 only
@@ -52,7 +56,7 @@ void BM_HardwareInterrupt(benchmark::State& state) {
                 }));
   for (auto _ : state) {
     pc::RequestIrq(3);
-    pc::Poll();
+    pc::Sti();
   }
   if (handled != state.iterations()) state.SkipWithError("an interrupt was lost");
   state.SetItemsProcessed(state.iterations());

@@ -76,9 +76,20 @@ void Poll() {
   if (InForeground()) ObserveForIdle(kPollObservation);
 }
 
+namespace {
+
+// In real time a host whose sleep ends on input is polled at the next event,
+// not woken every millisecond for it; with no event left it is polled still.
+bool WakeForHostPoll(const Host* host, Time nextEvent) {
+  if (host == nullptr || nextHostPoll >= nextEvent) return false;
+  return nextEvent == INT64_MAX || CurrentPacing() != Pacing::RealTime || !host->IdleEndsOnInput();
+}
+
+}  // namespace
+
 Time NextWakeTime() {
   Time wake = NextEventTime();
-  if (CurrentHost() != nullptr && nextHostPoll < wake) wake = nextHostPoll;
+  if (WakeForHostPoll(CurrentHost(), wake)) wake = nextHostPoll;
   const auto& stopAt = CurrentConfig().stopAt;
   if (stopAt && !stopAtHonoured && !inExitChain && *stopAt < wake) wake = *stopAt;
   return wake;

@@ -59,6 +59,10 @@ class Host {
   // Real-time pacing only: the program has nothing to do before virtual time
   // `until`; sleep (handling window events) until then or until input arrives.
   virtual void Idle(Time /*until*/) {}
+  // Real-time pacing only: true when Idle ends as soon as input arrives, so
+  // that a wait need not wake every millisecond for PollInput; it is polled
+  // at the next event instead.
+  virtual bool IdleEndsOnInput() const { return false; }
 };
 
 // Builds a fresh machine: memory, vector table, BIOS data, devices, DOS, the

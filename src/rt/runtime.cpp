@@ -97,11 +97,25 @@ Extended RandomReal() {
 Extended Sin(Extended x) { return std::sin(x); }
 Extended Cos(Extended x) { return std::cos(x); }
 
-int32_t Trunc(Extended x) {
-  // The coprocessor signals an invalid operation for a value that has no
-  // 32-bit integer; the run-time reports it as run-time error 207.
-  if (!(x > -2147483649.0L && x < 2147483648.0L)) RunError(207);
-  return int32_t(x);
+namespace detail {
+
+void TruncRangeError() { RunError(207); }
+
+namespace {
+
+bool ProcessorHasFisttp() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();   // this runs before the constructors that would do it
+  return __builtin_cpu_supports("sse3");
+#else
+  return false;
+#endif
 }
+
+}  // namespace
+
+const bool canStoreTruncated = ProcessorHasFisttp();
+
+}  // namespace detail
 
 }  // namespace rt

@@ -21,8 +21,9 @@ using Single = float;
 using Extended = long double;
 Extended Sin(Extended x);
 Extended Cos(Extended x);
-// Rounds toward zero.
-int32_t Trunc(Extended x);
+// Rounds toward zero. A value with no 32-bit result (or no number) is
+// run-time error 207, the coprocessor's invalid operation.
+inline int32_t Trunc(Extended x);
 
 // ---- Console: text at the cursor, in the current colours, on the 80 x 25
 // text screen at B800h; line ends and scrolling; the same text also goes to the
@@ -98,5 +99,25 @@ void FileClose(File& file);
 // block (the segment at PSP:2Ch), names compared without regard to case; empty
 // when the variable is not set.
 std::string GetEnv(std::string_view name);
+
+// ---- Trunc, inline: the scenes call it for every projected vertex.
+namespace detail {
+[[noreturn]] void TruncRangeError();
+// The coprocessor has FISTTP, the store that truncates whatever the rounding
+// mode; without it a conversion switches the control word there and back.
+extern const bool canStoreTruncated;
+}  // namespace detail
+
+inline int32_t Trunc(Extended x) {
+  if (!(x > -2147483649.0L && x < 2147483648.0L)) detail::TruncRangeError();
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && __LDBL_MANT_DIG__ == 64 && !defined(__SSE3__)
+  if (detail::canStoreTruncated) {
+    int32_t result;
+    __asm__("fisttpl %0" : "=m"(result) : "t"(x) : "st");
+    return result;
+  }
+#endif
+  return int32_t(x);   // built for SSE3, this is FISTTP too
+}
 
 }  // namespace rt

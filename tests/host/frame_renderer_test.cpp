@@ -174,12 +174,17 @@ namespace {
 // The window skips drawing a frame that looks the same as the one it shows:
 // that must hold exactly when the two frames render to the same pixels.
 TEST(SamePicture, HoldsExactlyWhenTheRenderedPixelsAgree) {
-  auto base = std::make_unique<pc::VgaFrame>();
-  base->text[0] = 'A';
-  base->text[1] = 0x87;   // blinking light grey
-  base->text[3] = 0x07;   // the next cell shows its character too
-  base->dac[7 * 3] = 42;
-  base->cursorStart = 6;
+  auto blinking = std::make_unique<pc::VgaFrame>();
+  blinking->text[0] = 'A';
+  blinking->text[1] = 0x87;   // blinking light grey
+  blinking->text[3] = 0x07;   // the next cell shows its character too
+  blinking->dac[7 * 3] = 42;
+  blinking->cursorStart = 6;
+  // The setup screen's kind: the cursor hidden and nothing blinking, so
+  // neither blink phase shows.
+  auto still = std::make_unique<pc::VgaFrame>(*blinking);
+  still->text[1] = 0x07;
+  still->cursorStart = 0x26;
   struct Case {
     const char* what;
     void (*change)(pc::VgaFrame&);
@@ -192,16 +197,24 @@ TEST(SamePicture, HoldsExactlyWhenTheRenderedPixelsAgree) {
       {"a character", [](pc::VgaFrame& f) { f.text[2] = 'B'; }},
       {"a colour", [](pc::VgaFrame& f) { f.dac[7 * 3] = 43; }},
       {"the cursor's place", [](pc::VgaFrame& f) { f.cursorColumn = 5; }},
+      {"the cursor shown or hidden", [](pc::VgaFrame& f) { f.cursorStart ^= 0x20; }},
       {"the mode", [](pc::VgaFrame& f) { f.mode = 0x13; }},
   };
-  for (const Case& c : cases) {
-    auto other = std::make_unique<pc::VgaFrame>(*base);
-    c.change(*other);
-    const bool samePixels = RenderFrame(*base).rgb == RenderFrame(*other).rgb;
-    EXPECT_EQ(SamePicture(*base, *other), samePixels) << c.what;
+  for (const pc::VgaFrame* base : {blinking.get(), still.get()}) {
+    for (const Case& c : cases) {
+      auto other = std::make_unique<pc::VgaFrame>(*base);
+      c.change(*other);
+      const bool samePixels = RenderFrame(*base).rgb == RenderFrame(*other).rgb;
+      EXPECT_EQ(SamePicture(*base, *other), samePixels) << c.what << (base == still.get() ? ", still" : "");
+    }
   }
+  EXPECT_TRUE(SamePicture(*still, [&] {
+    pc::VgaFrame later = *still;
+    later.number += 24;   // both phases turned
+    return later;
+  }()));
   // In mode 13h only the graphics and the colours count.
-  auto a = std::make_unique<pc::VgaFrame>(*base);
+  auto a = std::make_unique<pc::VgaFrame>(*blinking);
   a->mode = 0x13;
   auto b = std::make_unique<pc::VgaFrame>(*a);
   b->text[0] = 'Z';

@@ -1,6 +1,10 @@
 // Software interrupts, the vector table, ending the program, the event queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "pc/clock.h"
@@ -225,6 +229,49 @@ TEST(IdleSpin, ALoopOfPollsWaitsForTheNextEvent) {
   EXPECT_TRUE(reached);
   EXPECT_GE(pc::Now(), 5 * pc::kSecond);
   EXPECT_LT(polls, 1'000'000);
+}
+
+}  // namespace
+
+namespace {
+
+// A real-time host that sleeps to each deadline it is given and notes it,
+// with the next event's time as the machine had it then.
+struct SleepingHost : pc::Host {
+  bool endsOnInput = false;
+  std::vector<std::pair<pc::Time, pc::Time>> sleeps;   // (until, next event)
+  void Idle(pc::Time until) override {
+    sleeps.emplace_back(until, pc::NextEventTime());
+    std::this_thread::sleep_for(std::chrono::nanoseconds(until - pc::Now()));
+  }
+  bool IdleEndsOnInput() const override { return endsOnInput; }
+};
+
+// A host whose sleep ends on input sleeps to the next event; any other is
+// woken at the next millisecond for the input poll, or its keys would wait.
+TEST(IdleSpin, ARealTimeWaitWakesForTheInputPollUnlessInputEndsTheSleep) {
+  for (const bool endsOnInput : {false, true}) {
+    SleepingHost host;
+    host.endsOnInput = endsOnInput;
+    pc::Config config;
+    config.pacing = pc::Pacing::RealTime;
+    pc::Boot(config, &host);
+    for (int wait = 0; wait < 20; ++wait) pc::IdleUntilNextEvent();
+    ASSERT_FALSE(host.sleeps.empty());
+    for (const auto& [until, nextEvent] : host.sleeps) {
+      if (endsOnInput) {
+        EXPECT_EQ(until, nextEvent);
+      } else {
+        EXPECT_LE(until, nextEvent);
+        EXPECT_TRUE(until == nextEvent || until % pc::kMillisecond == 0) << until;
+      }
+    }
+    if (!endsOnInput) {
+      // A refresh lasts 14 ms: most of these sleeps end at an input poll.
+      EXPECT_GT(std::count_if(host.sleeps.begin(), host.sleeps.end(), [](const auto& s) { return s.first < s.second; }),
+                10);
+    }
+  }
 }
 
 }  // namespace

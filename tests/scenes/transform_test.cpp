@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "data/flake_models.h"
 #include "scenes/transform.h"
 
 namespace {
@@ -122,6 +125,50 @@ TEST(TransformVertices, SaturatesPointsOnAndBehindTheEyePlane) {
   EXPECT_EQ(out[2].sx, 32767);    // behind the eye: the far side, saturated
   EXPECT_EQ(out[2].sy, -32768);
   EXPECT_EQ(out[2].sz, 202);
+}
+
+// The projection's screen word made with the language's own conversion (the
+// control word switched around it), for comparison with the run-time's Trunc.
+int16_t ConvertedWord(long double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 32767.0L) return 32767;
+  if (value <= -32768.0L) return -32768;
+  return int16_t(static_cast<int32_t>(value));
+}
+
+// Every vertex of every model, at angles all round each axis and at the
+// scenes' eye distances and scales, projects to the same words as with the
+// language's conversion.
+TEST(TransformVertices, TruncatesEveryModelVertexAsTheLanguageConverts) {
+  const data::Mesh* models[] = {&data::LargeFlake, &data::DenseFlake};
+  const std::array<std::array<float, 2>, 3> eyeAndScale{{{100, 0.5f}, {100, 2}, {1200, 1.6f}}};
+  for (const data::Mesh* model : models) {
+    const int last = int(model->vertices.size()) - 1;
+    std::vector<ProjectedVertex> out(model->vertices.size());
+    for (int halfDegrees = 0; halfDegrees < 720; halfDegrees += 11) {
+      for (const auto& [eye, scale] : eyeAndScale) {
+        View view;
+        view.AngleX = scenes::HalfDegreesToRadians(float(halfDegrees));
+        view.AngleY = scenes::HalfDegreesToRadians(float(720 - 3 * halfDegrees));
+        view.AngleZ = scenes::HalfDegreesToRadians(float(halfDegrees / 2));
+        view.EyeDistance = eye;
+        view.ProjectionScale = scale;
+        scenes::SetRotationFactors(view);
+        scenes::TransformVertices(view, model->vertices, 0, last, 0, 0, 0, out);
+        for (int i = 0; i <= last; ++i) {
+          const MeshVertex& v = model->vertices[size_t(i)];
+          const scenes::Point3 p = scenes::Rotate(view.Factors, v.x, v.y, v.z);
+          const long double d = eye, s = scale, divisor = (long double)(p.z) - d;
+          const ProjectedVertex expected{ConvertedWord((long double)(p.x) * d / divisor * s),
+                                         ConvertedWord((long double)(p.y) * d / divisor * s),
+                                         ConvertedWord((long double)(p.z) * s)};
+          ASSERT_EQ(out[size_t(i)].sx, expected.sx) << "vertex " << i << " at " << halfDegrees;
+          ASSERT_EQ(out[size_t(i)].sy, expected.sy) << "vertex " << i << " at " << halfDegrees;
+          ASSERT_EQ(out[size_t(i)].sz, expected.sz) << "vertex " << i << " at " << halfDegrees;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

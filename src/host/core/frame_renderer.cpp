@@ -106,9 +106,20 @@ std::array<Rgb, 256> DacColours(const pc::VgaFrame& frame) {
 bool SamePicture(const pc::VgaFrame& a, const pc::VgaFrame& b) {
   if (a.mode != b.mode || a.dac != b.dac) return false;
   if (a.mode == 0x13) return a.graphics == b.graphics;
-  return a.text == b.text && a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn &&
-         a.cursorStart == b.cursorStart && a.cursorEnd == b.cursorEnd &&
-         CursorShown(a.number) == CursorShown(b.number) && BlinkShown(a.number) == BlinkShown(b.number);
+  if (a.text != b.text || a.CursorVisible() != b.CursorVisible()) return false;
+  // A hidden cursor (the setup screen's) shows nowhere, in any phase of its
+  // blink; nor does the characters' blink phase on a screen of no blinking cells.
+  if (a.CursorVisible() &&
+      (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn || a.cursorStart != b.cursorStart ||
+       a.cursorEnd != b.cursorEnd || CursorShown(a.number) != CursorShown(b.number))) {
+    return false;
+  }
+  if (BlinkShown(a.number) != BlinkShown(b.number)) {
+    for (size_t cell = 1; cell < a.text.size(); cell += 2) {
+      if (a.text[cell] & 0x80) return false;
+    }
+  }
+  return true;
 }
 
 void RenderFrame(const pc::VgaFrame& frame, int cellWidth, Image& image) {

@@ -1,5 +1,6 @@
 #include "host/sdl/audio_output.h"
 
+#include "host/sdl/this_thread.h"
 #include "pc/audio.h"
 
 namespace host {
@@ -44,6 +45,11 @@ void AudioOutput::Push(const int16_t* interleaved, int frames) {
 
 void AudioOutput::Callback(void* self, Uint8* stream, int bytes) {
   auto* output = static_cast<AudioOutput*>(self);
+  // SDL names its audio thread after itself; ours tells a profile what it is.
+  if (!output->threadNamed_) {
+    NameThisThread("audio");
+    output->threadNamed_ = true;
+  }
   output->buffer_->Pull(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 

@@ -32,6 +32,7 @@ class AudioOutput {
   SDL_AudioDeviceID device_ = 0;
   std::unique_ptr<PlaybackBuffer> buffer_;
   int rate_ = 0;
+  bool threadNamed_ = false;   // the callback's thread has our name (touched only there)
 };
 
 }  // namespace host

@@ -14,7 +14,6 @@ std::vector<uint8_t> Handover::TakeKeys() {
   const std::lock_guard lock(mutex_);
   std::vector<uint8_t> keys;
   keys.swap(keys_);
-  pending_.store(quit_, std::memory_order_release);
   return keys;
 }
 
@@ -22,15 +21,12 @@ bool Handover::TakeQuit() {
   const std::lock_guard lock(mutex_);
   const bool quit = quit_;
   quit_ = false;
-  pending_.store(!keys_.empty(), std::memory_order_release);
   return quit;
 }
 
-void Handover::WaitForInput(int64_t nanoseconds) {
-  if (nanoseconds <= 0) return;
+void Handover::WaitForInput(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(mutex_);
-  inputArrived_.wait_for(lock, std::chrono::nanoseconds(nanoseconds),
-                         [&] { return !keys_.empty() || quit_; });
+  inputArrived_.wait_until(lock, deadline, [&] { return !keys_.empty() || quit_; });
 }
 
 void Handover::MachineDone() {
@@ -50,7 +46,6 @@ void Handover::SendKeys(const std::vector<uint8_t>& codes) {
   {
     const std::lock_guard lock(mutex_);
     keys_.insert(keys_.end(), codes.begin(), codes.end());
-    pending_.store(true, std::memory_order_release);
   }
   inputArrived_.notify_all();
 }
@@ -59,7 +54,6 @@ void Handover::RequestQuit() {
   {
     const std::lock_guard lock(mutex_);
     quit_ = true;
-    pending_.store(true, std::memory_order_release);
   }
   inputArrived_.notify_all();
 }

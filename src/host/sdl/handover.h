@@ -2,7 +2,7 @@
 // newest finished VGA frame one way, typed scan codes and the wish to quit
 // the other. Everything behind one mutex.
 #pragma once
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -22,10 +22,9 @@ class Handover {
   std::vector<uint8_t> TakeKeys();
   // True once after the window asked to quit.
   bool TakeQuit();
-  // Sleeps until `nanoseconds` have passed or keys or a quit arrive.
-  void WaitForInput(int64_t nanoseconds);
-  // Keys or a quit wait to be taken (without the lock, for spinning).
-  bool InputPending() const { return pending_.load(std::memory_order_acquire); }
+  // Sleeps until the deadline (an absolute time, so the sleep ends on time
+  // however long the thread took to get here) or until keys or a quit arrive.
+  void WaitForInput(std::chrono::steady_clock::time_point deadline);
   void MachineDone();
 
   // Window side. CopyNewFrame copies the newest frame into `into` when it is
@@ -43,7 +42,6 @@ class Handover {
   std::vector<uint8_t> keys_;
   bool quit_ = false;
   bool done_ = false;
-  std::atomic<bool> pending_{false};
 };
 
 }  // namespace host

@@ -1,10 +1,8 @@
 #include "host/sdl/window_runner.h"
 
 #include <SDL.h>
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -15,14 +13,13 @@
 #include "host/core/scan_codes.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/handover.h"
+#include "host/sdl/this_thread.h"
 #include "host/sdl/window.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 
 namespace host {
 namespace {
-
-constexpr pc::Time kSpinMargin = 300 * pc::kMicrosecond;
 
 // SDL's scan codes are USB HID usages, which the mapping is keyed by.
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_ESCAPE == 41 &&
@@ -50,16 +47,16 @@ class WindowHost : public MachineHost {
     if (!keys.empty()) pc::KeyboardReceive(keys);
     if (handover_.TakeQuit()) pc::RequestQuit(0);
   }
-  // The program waits. When a device's event ends the wait (often the start
-  // of a retrace, whose bit in port 3DAh lasts only 64 us), sleep until just
-  // before it and spin the last stretch, since a sleeping thread wakes late;
-  // a wait that only ends at the next input poll needs no such care.
+  // The program waits until `until`: a device's event or the end of a delay,
+  // never just the input poll, since keys and quitting end the sleep at once.
+  // The thread sleeps to that deadline: its timer slack is fine, and a
+  // wake-up that comes a little late still sees the retrace it waited for
+  // (the VGA shows the next read a retrace no read has seen), so there is
+  // nothing to spin for.
   void Idle(pc::Time until) override {
-    const bool precise = pc::NextEventTime() <= until;
-    const pc::Time sleep = until - pc::Now() - (precise ? kSpinMargin : 0);
-    if (sleep > 0) handover_.WaitForInput(sleep);
-    while (precise && pc::Now() < until && !handover_.InputPending()) std::this_thread::yield();
+    handover_.WaitForInput(std::chrono::steady_clock::now() + std::chrono::nanoseconds(until - pc::Now()));
   }
+  bool IdleEndsOnInput() const override { return true; }
 
  protected:
   bool PersonAtKeyboard() const override { return true; }
@@ -90,7 +87,9 @@ class EventLoop {
     Image picture;
     while (!handover_.IsMachineDone()) {
       const Uint64 now = SDL_GetPerformanceCounter();
-      const int waitMs = now >= nextPresent ? 0 : int((nextPresent - now) * 1000 / frequency);
+      // Rounded up: a wait of 0 ms returns at once, and the thread would spin
+      // through the last millisecond before each refresh.
+      const int waitMs = now >= nextPresent ? 0 : int(((nextPresent - now) * 1000 + frequency - 1) / frequency);
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, waitMs)) {
         Handle(event);
@@ -218,10 +217,8 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
     Handover handover;
     WindowHost machineHost(options, handover, audio.IsOpen() ? &audio : nullptr);
     std::thread machine([&] {
-#ifdef __linux__
-      // Timed waits on this thread end within a microsecond or so, not 50.
-      prctl(PR_SET_TIMERSLACK, 1000UL);
-#endif
+      NameThisThread("machine");
+      UseFineTimerSlack();
       code = RunOnMachine(MakeConfig(options, pc::Pacing::RealTime, drive), machineHost, program);
       handover.MachineDone();
       SDL_Event wake{};
