@@ -27,7 +27,7 @@ Word EdgeX(ScreenPoint from, ScreenPoint to, Word row) {
   return Word(int64_t(from.x) + int64_t(product) / int64_t(rows));
 }
 
-void DrawSpan(int64_t a, int64_t b, int y, uint8_t colour, uint8_t* page) {
+[[gnu::always_inline]] inline void DrawSpan(int64_t a, int64_t b, int y, uint8_t colour, uint8_t* page) {
   int64_t left = std::min(a, b), right = std::max(a, b);
   if (right <= 0 || left >= 319 || y < kFirstFillRow || y > kLastFillRow) return;
   left = std::max<int64_t>(left, 0);

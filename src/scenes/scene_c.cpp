@@ -68,7 +68,9 @@ void DrawFrame(const SceneCMemory& memory, vga::ScreenPage sprite, vga::ScreenPa
   DrawSkyBackground(work);
   const Single t = Single(Extended(timer::ReadTickCount() - state.StartTicks) / kTicksPerUnit);
   state.SceneTime = t;
-  if (!(FadingIn(t) || FadingOut())) WriteSkyRamp(CameraAngleX(t), kSkySpread, kSkyDepth);
+  // Once the fade-out has begun the palette is its alone, also after it has
+  // reached black: a shimmer then would bring the sky back over a black scene.
+  if (!(FadingIn(t) || FadingOut() || state.FadeOutStart != 0)) WriteSkyRamp(CameraAngleX(t), kSkySpread, kSkyDepth);
   DrawSceneCPicture(t, memory, sprite, work);
   if (settings::RetraceWait == 1) vga::WaitRetrace();
   vga::CopyPage(work, vga::VgaSegment);

@@ -33,6 +33,27 @@ TEST_F(LitSceneRun, SceneBShowsItsFirstFrameAtLevel62) {
   for (uint8_t p : endFrame_.graphics) ASSERT_EQ(p, 0);
 }
 
+TEST_F(LitSceneRun, SceneBStaysBlackOnceItsFadeOutHasEnded) {
+  float fadeFrom = 0;
+  pc::VgaFrame afterFade;
+  host_.onPoll = [&] {
+    const scenes::SceneBState& s = scenes::SceneBProgress();
+    if (player::OrderPosition == 0 && s.SceneTime > 11.2f) {
+      player::OrderPosition = 14;
+      fadeFrom = s.SceneTime;
+    }
+    // 63 levels at 30 a unit, and a good while more before the music moves on.
+    if (player::OrderPosition == 14 && s.SceneTime > fadeFrom + 2.5f) {
+      afterFade = pc::CaptureFrame();
+      player::OrderPosition = 16;
+    }
+  };
+  Run(scenes::RunSceneB);
+  ASSERT_TRUE(ended_);
+  EXPECT_EQ(scenes::SceneBProgress().FadeLevel, 63);
+  for (size_t i = 0; i < 768; ++i) ASSERT_EQ(afterFade.dac[i], 0) << "entry " << i / 3;
+}
+
 struct EndCase {
   const char* name;
   uint16_t loopEnd;    // the position that ends the frames
