@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "blaster/sound_setup.h"
 #include "pc/machine.h"
@@ -22,6 +23,19 @@ struct Machine {
   pc::SoundCardConfig card;
   std::optional<std::string> blaster = std::nullopt;   // unset: the card's own text
   std::string keys = {};                               // a key script
+  std::vector<int16_t>* sound = nullptr;               // gets the machine's sound, when given
+};
+
+// The scripted host that also hears the sound.
+class DriverHost : public intro_test::ScriptedHost {
+ public:
+  DriverHost(std::string_view script, std::vector<int16_t>* sound) : ScriptedHost(script), sound_(sound) {}
+  void SoundReady(const int16_t* interleaved, int frames) override {
+    if (sound_ != nullptr) sound_->insert(sound_->end(), interleaved, interleaved + 2 * frames);
+  }
+
+ private:
+  std::vector<int16_t>* sound_;
 };
 
 inline pc::SoundCardConfig Card(pc::SoundCardType type, uint16_t port = 0x220, uint8_t irq = 7,
@@ -31,7 +45,7 @@ inline pc::SoundCardConfig Card(pc::SoundCardType type, uint16_t port = 0x220, u
 
 // Boots, starts the driver and runs `body` as the program.
 inline DriverRun RunDriver(const Machine& machine, const std::function<void()>& body) {
-  intro_test::ScriptedHost host(machine.keys);
+  DriverHost host(machine.keys, machine.sound);
   pc::Config config;
   config.soundCard = machine.card;
   config.blaster = machine.blaster;

@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "blaster/detection.h"
 #include "blaster/dsp.h"
+#include "blaster/irq.h"
 #include "blaster/output.h"
 #include "blaster/sound_setup.h"
 #include "blaster_machine.h"
+#include "pc/audio.h"
+#include "pc/cpu.h"
+#include "pc/memory.h"
 #include "pc/ports.h"
 
 namespace {
@@ -251,5 +256,77 @@ TEST(Dsp, WritesAndReadsGiveUpAfterTheirPolls) {
     EXPECT_LT(pc::Now() - before, 100 * pc::kMillisecond) << "65,535 polls of 1 µs";
   });
 }
+
+}  // namespace
+
+namespace {
+
+struct PlayCase {
+  const char* name;
+  SoundCardType card;
+  uint8_t cardType;
+  bool stereo;
+};
+
+class DriverPlaybackTest : public testing::TestWithParam<PlayCase> {};
+
+// The player's order of starting output, with a ring of known bytes: at the
+// stream's rate the card plays them into the machine's sound unchanged, one
+// interrupt a block, until StopDsp.
+TEST_P(DriverPlaybackTest, TheRingReachesTheStreamUnchanged) {
+  const PlayCase& c = GetParam();
+  std::vector<int16_t> sound;
+  Machine machine{Card(c.card)};
+  machine.sound = &sound;
+  constexpr uint16_t kSegment = 0x3000;
+  constexpr uint16_t kBlock = 908;   // bytes: 20 ms of stereo, 10 ms of mono
+  std::vector<uint8_t> ring(4 * kBlock);
+  for (size_t i = 0; i < ring.size(); ++i) ring[i] = uint8_t(0x81 + (i * 37) % 0x7E);
+  int blocks = 0;
+  size_t stoppedAt = 0;
+  RunDriver(machine, [&] {
+    blaster::SetCardConfig(c.cardType, 1, 5, 7, 0x220);
+    std::copy(ring.begin(), ring.end(), pc::Ptr(kSegment, 0));
+    blaster::InstallSoundIrq(pc::RegisterNative("test sound interrupt", [&blocks](pc::Regs&) {
+      ++blocks;
+      blaster::AcknowledgeDsp();
+      pc::Out(0xA0, 0x20);
+      pc::Out(0x20, 0x20);
+    }));
+    uint16_t rate = 45454;
+    blaster::SetupOutput(rate, c.stereo, false);
+    ASSERT_EQ(rate, c.stereo && c.cardType != 6 ? 22727 : 45454);
+    blaster::ProgramDma(kSegment, 0, uint16_t(ring.size()), true);
+    blaster::StartAutoInitOutput(kBlock);
+    pc::Delay(100 * pc::kMillisecond);
+    pc::RenderSoundToNow();
+    stoppedAt = sound.size();
+    blaster::StopDsp();
+    blaster::RemoveSoundIrq();
+    pc::Delay(20 * pc::kMillisecond);
+    pc::RenderSoundToNow();
+  });
+  const int channels = c.stereo ? 2 : 1;
+  EXPECT_NEAR(blocks, 100 * 45454 / 1000 * channels / kBlock, 1);
+  size_t start = 0;
+  while (start < stoppedAt && sound[start] == 0) ++start;
+  ASSERT_LT(start, stoppedAt);
+  const size_t frames = (stoppedAt - start) / 2;
+  EXPECT_GT(frames, size_t(45454 / 10 - 100));
+  for (size_t f = 0; f < frames; ++f) {
+    for (int side = 0; side < 2; ++side) {
+      const uint8_t byte = ring[(f * size_t(channels) + size_t(c.stereo ? side : 0)) % ring.size()];
+      ASSERT_EQ(sound[start + 2 * f + size_t(side)], (int(byte) - 128) * 256) << "frame " << f;
+    }
+  }
+  // The stop's first halt comes a few microseconds after the last frame looked at.
+  for (size_t i = stoppedAt + 2 * 8; i < sound.size(); ++i) ASSERT_EQ(sound[i], 0) << "silent after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, DriverPlaybackTest,
+                         testing::Values(PlayCase{"Sb16Stereo", SoundCardType::Sb16, 6, true},
+                                         PlayCase{"Sb16Mono", SoundCardType::Sb16, 6, false},
+                                         PlayCase{"Sb2Mono", SoundCardType::Sb2, 3, false}),
+                         [](const testing::TestParamInfo<PlayCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
