@@ -9,7 +9,7 @@
 //  - libxmp on the same two modules without interpolation, when it is there.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -133,8 +133,16 @@ const char* NameOf(int which) { return which == 0 ? "shipped" : "32 channels"; }
 
 // ---- RenderBlock per frame and voice, on a machine playing the module.
 
+// The processor time of this thread: the machine is shared, so wall time
+// would count the other programs' turns.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // A run of blocks mixed by hand from inside the sound interrupt, a second
-// into the song, timed on the host's clock.
+// into the song, timed in processor time.
 void BM_RenderBlock(benchmark::State& state) {
   constexpr int kBlocks = 200;
   apps::RenderRequest request;
@@ -147,14 +155,14 @@ void BM_RenderBlock(benchmark::State& state) {
     double seconds = 0;
     apps::RenderModule(request, [](const apps::RenderFormat&) {}, [&](std::span<const uint8_t>) {
       if (blocks++ != 70) return;
-      const auto start = std::chrono::steady_clock::now();
+      const double start = ThreadSeconds();
       for (int i = 0; i < kBlocks; ++i) {
         int voices = 0;
         for (int c = 0; c < player::ModuleInfo.ChannelCount; ++c) voices += player::Channels[c].Active ? 1 : 0;
         player::MixBlock();
         voiceFrames += double(voices) * (player::BlockBytes / (blaster::SoundSetup.StereoOutput ? 2 : 1));
       }
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      seconds = ThreadSeconds() - start;
     });
     state.SetIterationTime(seconds / kBlocks);
     total += seconds;
