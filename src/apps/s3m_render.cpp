@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/arguments.h"
 #include "apps/module_render.h"
+#include "host/core/options.h"
 #include "host/core/wav_writer.h"
 
 namespace {
@@ -25,6 +27,8 @@ const char kUsage[] =
     "usage: s3m-render [options] FILE.s3m OUT.wav\n"
     "  Plays the S3M module FILE with the intro's player on the virtual PC and writes\n"
     "  what the emulated sound card played: 8-bit unsigned PCM at the rate it played.\n"
+    "  --card TYPE, --card-port 2X0, --card-irq N, --card-dma N, --card-hdma N\n"
+    "                 the emulated card, as for the intro (default sb16 at 220, 7, 1, 5)\n"
     "  --rate HZ      rate asked of the card (4000..65535, default 45454); the card\n"
     "                 lowers it to one it can play\n"
     "  --mono         mono output (default stereo, where the card has it)\n"
@@ -47,10 +51,19 @@ bool ParseSeconds(const char* text, double& seconds) {
   return true;
 }
 
+// The card's options mean what they mean to the intro: its own parser reads them.
+bool IsCardOption(std::string_view arg) {
+  for (std::string_view name : {"--card", "--card-port", "--card-irq", "--card-dma", "--card-hdma"}) {
+    if (arg == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   apps::RenderRequest request;
+  std::vector<std::string_view> cardArgs;
   std::string files[2];
   int fileCount = 0;
   for (int i = 1; i < argc; ++i) {
@@ -60,6 +73,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return kWrittenExitCode;
+    } else if (IsCardOption(arg)) {
+      if (!hasValue) return Usage(std::string(arg) + " needs a value");
+      cardArgs.push_back(arg);
+      cardArgs.push_back(argv[++i]);
     } else if (arg == "--rate") {
       if (!hasValue || !apps::ParseNumber(argv[++i], 4000, 65535, number)) return Usage("--rate needs a rate 4000..65535");
       request.rate = uint16_t(number);
@@ -86,6 +103,9 @@ int main(int argc, char** argv) {
   }
   if (fileCount < 2) return Usage("give the FILE.s3m to play and the OUT.wav to write");
   request.module = files[0];
+  const host::ParsedCommandLine card = host::ParseCommandLine(cardArgs);
+  if (card.exitCode) return Usage(card.message.substr(card.message.find(": ") + 2));
+  request.card = card.options.card;
 
   // The output is opened before anything is played, so that a path that cannot
   // be written costs nothing; the real format is filled in when it is known.

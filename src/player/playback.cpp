@@ -20,12 +20,22 @@
 
 namespace player {
 
+namespace {
+
+// The rate the card plays: the channels step at it (or at half of it) and the
+// ring is shaped for it.
+void UseOutputRate(uint16_t rate, bool stereo) {
+  OutputRate = rate;
+  MixRate = HalfRateMixing ? uint16_t(OutputRate / 2) : OutputRate;
+  SetRingGeometry(MixRate, stereo, BlocksPerSecond, HalfRateMixing);
+}
+
+}  // namespace
+
 void SetMixRate(uint16_t& rate, bool stereo) {
   bool clampedStereo = stereo;
   blaster::ClampOutputFormat(rate, clampedStereo);
-  OutputRate = rate;
-  MixRate = HalfRateMixing ? uint16_t(OutputRate / 2) : OutputRate;
-  SetRingGeometry(MixRate, clampedStereo, BlocksPerSecond, HalfRateMixing);
+  UseOutputRate(rate, clampedStereo);
 }
 
 void SetAmplification(uint8_t amplification) {
@@ -53,7 +63,10 @@ bool StartPlayback(bool& stereo, bool& sixteenBit, bool halfRate) {
   }
   blaster::InstallSoundIrq(SoundInterruptHandler);
   blaster::SetupOutput(OutputRate, stereo, sixteenBit);
-  SetMixRate(OutputRate, stereo);
+  // The rate the card really plays, as SetupOutput found it on the time
+  // constant's grid; clamping it again would lower 22,222 Hz to a card's
+  // 22,050 Hz limit, and the music would mix slower than it plays.
+  UseOutputRate(OutputRate, blaster::SoundSetup.StereoOutput);
   BuildVolumeTable();
   BuildOutputTable(sixteenBit);
   StartSequencer();

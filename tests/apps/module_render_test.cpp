@@ -84,6 +84,39 @@ TEST(ModuleRender, TheSongEndsAsItsLastRowIsRead) {
   EXPECT_EQ(thrice.result.frames, ((songFrames + 2 * 64 * 3 * 757) / 650 + 1) * 650 + 650);
 }
 
+struct CardCase {
+  const char* name;
+  pc::SoundCardType card;
+  int rate;
+  int channels;
+};
+
+class CardFormat : public testing::TestWithParam<CardCase> {};
+
+// The music is mixed at the rate the card really plays, on the time
+// constant's grid, not at the card's nominal limit below it.
+TEST_P(CardFormat, TheMusicIsMixedAtTheRateTheCardPlays) {
+  const CardCase& c = GetParam();
+  loader_test::Drive drive;
+  drive.Put("MANY.S3M", s3m_test::Build(ManySamples()));
+  apps::RenderRequest request;
+  request.module = drive.path() / "MANY.S3M";
+  request.card.type = c.card;
+  request.seconds = 1;
+  const Rendered r = Render(request);
+  ASSERT_EQ(r.result.outcome, apps::RenderOutcome::Rendered) << r.result.message;
+  EXPECT_EQ(r.result.format.rate, c.rate);
+  EXPECT_EQ(r.result.format.channels, c.channels);
+  EXPECT_EQ(r.bytes.size(), size_t(c.rate * c.channels));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, CardFormat,
+                         testing::Values(CardCase{"Sb1", pc::SoundCardType::Sb1, 22222, 1},
+                                         CardCase{"Sb2", pc::SoundCardType::Sb2, 45454, 1},
+                                         CardCase{"SbPro", pc::SoundCardType::SbPro, 22727, 2},
+                                         CardCase{"Sb16", pc::SoundCardType::Sb16, 45454, 2}),
+                         [](const testing::TestParamInfo<CardCase>& p) { return std::string(p.param.name); });
+
 TEST(ModuleRender, AModuleTheLoaderRefusesIsReportedWithItsMessage) {
   loader_test::Drive drive;
   drive.Put("BAD.S3M", std::vector<uint8_t>(100, 0));
