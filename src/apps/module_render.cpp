@@ -24,6 +24,7 @@
 #include "player/output_buffers.h"
 #include "player/output_ring.h"
 #include "player/playback.h"
+#include "player/render.h"
 #include "player/sound_device.h"
 #include "player/ring_geometry.h"
 #include "player/sequencer.h"
@@ -75,7 +76,7 @@ void CaptureInterrupt(pc::Regs& r) {
       HandOver(pc::Ptr(player::DmaBuffer) + player::BlockOffsets[finished] * scale, player::BlockBytes * scale);
     }
   }
-  const bool stoppedBefore = player::SongStopped;
+  const bool stoppedBefore = player::SongOver;
   pc::CallInterruptHandler(capture.playerHandler, r);
   capture.silentAfterEnd[finished] = stoppedBefore;
   // The song went round from its last order position (a song of one order

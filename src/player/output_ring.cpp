@@ -61,7 +61,7 @@ void RestoreEmsMap() {
 
 void MixBlock() {
   FillBusy = true;
-  if (SongStopped) {
+  if (SongOver) {
     FillIndex = NextIndex(FillIndex);
     FillWithSilence(FillIndex);
   } else {
@@ -94,6 +94,7 @@ void SoundInterrupt() {
 void StartRing() {
   const uint32_t ringBytes = uint32_t(BlockCount) * BlockBytes * BufferScale();
   blaster::ProgramDma(DmaBuffer.segment, DmaBuffer.offset, uint16_t(ringBytes), true);
+  SongOver = false;
   PlayIndex = uint8_t(BlockCount - 1);
   FillIndex = BlockCount;   // not BlockCount - 1: the first block filled is block 1
   if (!blaster::SoundSetup.SixteenBitOutput) FillWithSilence(0);   // the block the card plays first

@@ -90,6 +90,13 @@ void MixChannel(ChannelRecord& c, int firstWord, int frames) {
   c.Position = kStereo ? MixStereoFrames(voice, words, frames) : MixMonoFrames(voice, words, frames);
 }
 
+// The sequencer marks the song's end as it reads the last row; that row
+// still plays for its ticks, and the song is over at the next tick boundary.
+bool EndsAtThisTick() {
+  if (SongStopped && TickCountdown <= 1) SongOver = true;
+  return SongOver;
+}
+
 template <bool kStereo>
 void Render() {
   uint8_t* accumulator = pc::Ptr(MixAccumulator);
@@ -99,11 +106,11 @@ void Render() {
   }
   BlockPosition = 0;
   TickStarted = false;
-  if (FramesLeftInTick == 0) TickStep();
+  if (FramesLeftInTick == 0 && !EndsAtThisTick()) TickStep();
   const int wordsPerFrame = kStereo ? 2 : 1;
   const int channels = std::min<int>(ModuleInfo.ChannelCount, kMaxChannels);
   for (;;) {
-    if (SongStopped) return;
+    if (SongOver) return;   // the rest of the block stays silent
     ChunkLength = uint16_t(std::min<int>(BlockBytes - BlockPosition, FramesLeftInTick * wordsPerFrame));
     if (ChunkLength == 0) return;
     const int frames = ChunkLength / wordsPerFrame;
@@ -125,6 +132,7 @@ void Render() {
     BlockPosition = uint16_t(BlockPosition + ChunkLength);
     FramesLeftInTick = uint16_t(FramesLeftInTick - frames);
     if (BlockPosition >= BlockBytes) return;   // a boundary on the block's end waits for the next block
+    if (EndsAtThisTick()) return;
     TickStep();
   }
 }

@@ -8,6 +8,9 @@ namespace player {
 
 inline uint16_t BlockPosition = 0;   // accumulator words of the current block already mixed
 inline uint16_t ChunkLength = 0;     // accumulator words of the chunk being mixed
+// The song ended with looping off and its last row has had all its ticks:
+// only silence follows. Cleared at playback start.
+inline bool SongOver = false;
 
 // Fills BlockBytes words of MixAccumulator: RenderStereo when the card plays
 // stereo, else RenderMono.

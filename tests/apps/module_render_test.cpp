@@ -64,7 +64,7 @@ TEST(ModuleRender, EmsSamplesAndDosSamplesGiveTheSameBytes) {
   }
 }
 
-TEST(ModuleRender, TheSongEndsAsItsLastRowIsRead) {
+TEST(ModuleRender, TheSongEndsAfterItsLastRowHasPlayed) {
   loader_test::Drive drive;
   s3m_test::Module m = ManySamples();
   m.initialSpeed = 3;
@@ -74,9 +74,8 @@ TEST(ModuleRender, TheSongEndsAsItsLastRowIsRead) {
   request.module = drive.path() / "MANY.S3M";
   const Rendered once = Render(request);
   ASSERT_EQ(once.result.outcome, apps::RenderOutcome::Rendered);
-  // The song stops as its last row is read, so the music lasts 63 rows of 3
-  // ticks; it is handed over in whole blocks of 650 frames, after block 0.
-  const uint64_t songFrames = 63 * 3 * 757;
+  // 64 rows of 3 ticks, handed over in whole blocks of 650 frames after block 0.
+  const uint64_t songFrames = 64 * 3 * 757;
   EXPECT_EQ(once.result.frames, (songFrames / 650 + 1) * 650 + 650);
   request.loops = 2;
   const Rendered thrice = Render(request);

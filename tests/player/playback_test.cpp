@@ -23,6 +23,7 @@
 #include "player/output_ring.h"
 #include "player/placement.h"
 #include "player/playback.h"
+#include "player/render.h"
 #include "player/ring_geometry.h"
 #include "player/sound_device.h"
 #include "player/sequencer.h"
@@ -136,17 +137,19 @@ TEST_F(PlaybackTest, ChunksEndAtTicksAndThePerTickEffectComesBeforeTheChunk) {
   });
 }
 
-// One row at speed 1, tempo 255: the song ends after 445 frames.
+// Speed 1, tempo 255, a break on row 1: the song's end is read with row 1,
+// which still plays its tick; silence from frame 890 on.
 TEST_F(PlaybackTest, AfterTheSongsEndEveryBlockIsSilentAndTheInterruptsGoOn) {
   s3m_test::Module m = ToneModule(1, 255);
   m.patterns[0].rows[1].push_back(s3m_test::Entry{0, -1, 0, -1, 3, 0});   // C00: break to the next order
   Play(m, [] {
     StartMusic(false);
     EXPECT_TRUE(player::SongStopped);
-    const std::vector<uint8_t> first = RingBlock(1);
-    EXPECT_EQ(first[2 * 444], TopAt(63));
-    EXPECT_EQ(first[2 * 445], kSilence) << "the rest of the block where the song stopped";
-    for (int k = 2; k < player::BlockCount; ++k) EXPECT_TRUE(AllSilent(RingBlock(k))) << "block " << k;
+    EXPECT_TRUE(player::SongOver);
+    const std::vector<uint8_t> second = RingBlock(2);   // frames 650 to 1299 of the music
+    EXPECT_EQ(second.at(2 * 239), TopAt(63)) << "the last row's tick";
+    EXPECT_EQ(second.at(2 * 240), kSilence) << "the rest of the block where the song ended";
+    for (int k = 3; k < player::BlockCount; ++k) EXPECT_TRUE(AllSilent(RingBlock(k))) << "block " << k;
     WaitFor(pc::kSecond);
     const uint8_t before = player::PlayIndex;
     WaitFor(50 * pc::kMillisecond);

@@ -42,7 +42,7 @@ class RenderTest : public testing::Test {
       player::BuildVolumeTable();
       player::BuildOutputTable(false);
       player::FramesPerTick = player::FramesLeftInTick = 60000;
-      player::SongStopped = false;
+      player::SongStopped = player::SongOver = false;
       player::Speed = player::TickCountdown = 6;
       body();
     });
