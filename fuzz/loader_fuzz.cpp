@@ -2,7 +2,9 @@
 // is loaded and freed, and the load must leave a module that keeps within its
 // tables and blocks, and give back every DOS block and EMS handle. A module
 // that loads is stepped through kTicks ticks of its song, which must keep
-// inside its tables, patterns and samples.
+// inside its tables, patterns and samples, and is then played for a second
+// through the whole output path (ring, DMA, emulated card) as s3m-render
+// plays it.
 //
 //   fuzz/corpus holds the seeds; run: loader_fuzz -max_total_time=600 CORPUS_DIR fuzz/corpus
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "apps/module_render.h"
 #include "ems/ems.h"
 #include "pc/emulated_ems.h"
 #include "pc/machine.h"
@@ -31,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kTicks = 3000;   // about a minute of a song at tempo 125
+constexpr double kRenderSeconds = 1;
 
 class QuietHost : public pc::Host {
  public:
@@ -108,11 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.emsVersion = size % 2 == 0 ? 0x40 : 0x32;
   static QuietHost host;
   pc::Boot(config, &host);
-  const int exitCode = rt::RunProgram([] {
+  bool loaded = false;
+  const int exitCode = rt::RunProgram([&] {
     ems::EmsStart();
     player::InitPlayer();
     const uint32_t freeBefore = loader_test::FreeDosParagraphs();
-    const bool loaded = player::LoadModule("FUZZ.S3M");
+    loaded = player::LoadModule("FUZZ.S3M");
     Require(loaded == player::ModuleLoaded, "the result is ModuleLoaded");
     Require(loaded == (player::LoadError == player::kNoError), "a failure has its code");
     if (loaded) {
@@ -126,5 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(ems::EmsHandleList.IsNull(), "no handle left on record");
   });
   Require(exitCode == 0, "the program ends normally");
+  if (loaded) {
+    apps::RenderRequest request;
+    request.module = DriveDirectory() / "FUZZ.S3M";
+    request.ems = config.ems;
+    request.emsPages = config.emsPages;
+    request.stereo = size % 4 < 2;
+    request.seconds = kRenderSeconds;
+    const apps::RenderResult rendered =
+        apps::RenderModule(request, [](const apps::RenderFormat&) {}, [](std::span<const uint8_t>) {});
+    Require(rendered.outcome == apps::RenderOutcome::Rendered, "a module that loads plays");
+  }
   return 0;
 }

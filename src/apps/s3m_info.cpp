@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/arguments.h"
 #include "ems/ems.h"
 #include "intro/fatal_error.h"
 #include "pc/cp437.h"
@@ -129,13 +130,7 @@ void PrintModule() {
   if (SampleHandleAllocated) std::printf("%s\n", HandleLine("Sample", SampleHandle).c_str());
 }
 
-bool ParseNumber(const char* text, long low, long high, long& number) {
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < low || value > high) return false;
-  number = value;
-  return true;
-}
+using apps::ParseNumber;
 
 bool ParsePages(const char* text, int& pages) {
   long value = 0;

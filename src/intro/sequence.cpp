@@ -13,6 +13,10 @@
 #include "player/errors.h"
 #include "player/loader.h"
 #include "player/module.h"
+#include "player/output_buffers.h"
+#include "player/playback.h"
+#include "player/sequencer.h"
+#include "player/song_end.h"
 #include "player/sound_device.h"
 #include "rt/runtime.h"
 #include "scenes/scene_a.h"
@@ -52,6 +56,19 @@ void ChooseSoundDevice() {
   rt::Halt(0);
 }
 
+// The output's format and the song's end; from the start of playback on, the
+// sound interrupt plays the music beside everything else.
+void StartMusic() {
+  bool stereo = settings::WantStereo != 0;
+  bool sixteenBit = settings::Want16Bit != 0;
+  player::SetMixRate(settings::RequestedRate, stereo);
+  player::SetSongEndRule(0);   // the song ends after the last order entry that names a pattern
+  player::LoopSong = true;     // ... and starts again at order position 0
+  if (!player::StartPlayback(stereo, sixteenBit, false)) FatalError(player::PlaybackError);
+  settings::WantStereo = stereo ? 1 : 0;
+  settings::Want16Bit = sixteenBit ? 1 : 0;
+}
+
 // From 00:01:00 the sped-up BIOS clock stays far below its midnight roll-over
 // for the whole show. Keys pressed during the scenes stay in the keyboard
 // controller, where the ESC test between the scenes looks for them.
@@ -80,6 +97,7 @@ void RestoreMachine() {
   SetDosTime(SavedTime);
   blaster::StopDsp();
   player::FreeModule();
+  player::FreeOutputBuffers();   // and the sound interrupt with them
 }
 
 }  // namespace
@@ -94,7 +112,9 @@ void RunSequence() {
   settings::Want16Bit = 0;
   ShowSetupScreen();
   LoadMusic();
+  if (!player::AllocateOutputBuffers()) FatalError(player::PlaybackError);
   ChooseSoundDevice();
+  StartMusic();
 
   FadeOutTextScreen();
   PrepareForScenes();

@@ -150,6 +150,12 @@ void Sti() {
 
 bool InterruptsEnabled() { return interruptFlag; }
 
+uint16_t LoadAndReadFlags(uint16_t value) {
+  constexpr uint16_t kKept = 0x7FD5;        // every defined flag but bit 15
+  constexpr uint16_t kAlwaysSet = 0x0002;
+  return uint16_t((value & kKept) | kAlwaysSet);
+}
+
 int HardwareInterruptDepth() { return hardwareDepth; }
 
 bool InForeground() { return hardwareDepth == 0 && softwareDepth == 0; }

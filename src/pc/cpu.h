@@ -69,6 +69,12 @@ void Cli();
 void Sti();
 bool InterruptsEnabled();
 
+// POPF then PUSHF: the flags register as the processor keeps a value loaded
+// into it. The machine is a 386 in real mode: bits 12..14 (IOPL, NT) keep
+// what was written, bit 15 reads 0 and bit 1 reads 1, as they do from the 386
+// on (an 8086 shows bits 12..15 set, a 286 clear).
+uint16_t LoadAndReadFlags(uint16_t value);
+
 // An explicit interrupt point: runs the events that are due and delivers
 // pending hardware interrupts when the interrupt flag is set.
 void Poll();

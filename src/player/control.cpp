@@ -1,13 +1,20 @@
 // The player's start-up, module release and exit procedure.
 #include "player/control.h"
 
+#include "blaster/dsp.h"
+#include "blaster/irq.h"
+#include "blaster/output.h"
 #include "ems/ems.h"
 #include "pc/cpu.h"
 #include "player/channel.h"
 #include "player/dos_memory.h"
 #include "player/effects.h"
 #include "player/instrument.h"
+#include "player/mix_tables.h"
 #include "player/module.h"
+#include "player/output_buffers.h"
+#include "player/output_ring.h"
+#include "player/playback.h"
 #include "player/placement.h"
 #include "player/sequencer.h"
 #include "rt/runtime.h"
@@ -28,14 +35,15 @@ rt::ExitProcedure savedExitProc = nullptr;
 }  // namespace
 
 void InitPlayer() {
-  // Every host this runs on has the 386's 32-bit registers.
-  Cpu386 = true;
+  Cpu386 = Is386();
+  RegisterSoundInterrupt();
   BuildWaveTables();
   ResetSequencer();
   OutputBuffersAllocated = false;
   DeviceReady = false;
   savedExitProc = rt::ExitProc;
   rt::ExitProc = PlayerExit;
+  VolumeTable = DmaBuffer = DmaBlock = MixAccumulator = {};
   OutputRate = MixRate = kDefaultRate;
   LoopSong = false;
   SongEndRule = 0;
@@ -65,8 +73,22 @@ void FreeModule() {
   ModuleLoaded = false;
 }
 
+bool Is386() {
+  constexpr uint16_t kIoplAndNestedTask = 0x7000;
+  return (pc::LoadAndReadFlags(kIoplAndNestedTask) & kIoplAndNestedTask) != 0;
+}
+
+// Whatever part of the output was started, and whatever end this is (a
+// normal one, a fatal error, a run-time error inside the sound interrupt).
 void PlayerExit() {
+  blaster::StopDsp();
+  blaster::SpeakerOff();
   if (ModuleLoaded) FreeModule();
+  if (OutputBuffersAllocated) {
+    FreeOutputBuffers();
+  } else {
+    blaster::RemoveSoundIrq();
+  }
   rt::ExitProc = savedExitProc;
 }
 

@@ -24,7 +24,10 @@ void InitPlayer();
 // Gives back the loaded module's DOS blocks and EMS handles; nothing when no
 // module is loaded.
 void FreeModule();
-// Installed by InitPlayer as an exit procedure.
+// The processor test: a 386 keeps bits 12..14 of the flags register.
+bool Is386();
+// Installed by InitPlayer as an exit procedure: stops the card and gives back
+// the module and the output blocks.
 void PlayerExit();
 
 }  // namespace player

@@ -22,10 +22,12 @@ WavWriter::~WavWriter() {
   Close(ignored);
 }
 
-bool WavWriter::Open(const std::filesystem::path& file, int rate, int channels, std::string& error) {
+bool WavWriter::Open(const std::filesystem::path& file, int rate, int channels, std::string& error,
+                     int bitsPerSample) {
   path_ = file;
   rate_ = rate;
   channels_ = channels;
+  bytesPerSample_ = bitsPerSample / 8;
   frames_ = 0;
   failed_ = false;
   file_ = std::fopen(file.c_str(), "wb");
@@ -46,9 +48,9 @@ void WavWriter::WriteHeader(uint32_t dataBytes) {
   PutLe(h, 1, 2);   // PCM
   PutLe(h, uint32_t(channels_), 2);
   PutLe(h, uint32_t(rate_), 4);
-  PutLe(h, uint32_t(rate_ * channels_ * 2), 4);
-  PutLe(h, uint32_t(channels_ * 2), 2);
-  PutLe(h, 16, 2);
+  PutLe(h, uint32_t(rate_ * channels_ * bytesPerSample_), 4);
+  PutLe(h, uint32_t(channels_ * bytesPerSample_), 2);
+  PutLe(h, uint32_t(8 * bytesPerSample_), 2);
   h.insert(h.end(), {'d', 'a', 't', 'a'});
   PutLe(h, dataBytes, 4);
   if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) failed_ = true;
@@ -66,6 +68,17 @@ void WavWriter::Write(const int16_t* samples, int64_t frames) {
   frames_ += frames;
 }
 
+void WavWriter::SetFormat(int rate, int channels) {
+  rate_ = rate;
+  channels_ = channels;
+}
+
+void WavWriter::WriteBytes(std::span<const uint8_t> bytes) {
+  if (!file_ || bytes.empty()) return;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  frames_ += int64_t(bytes.size()) / (channels_ * bytesPerSample_);
+}
+
 void WavWriter::WriteSilence(int64_t frames) {
   const std::vector<int16_t> zeros(size_t(std::max<int64_t>(frames, 0)) * size_t(channels_), 0);
   Write(zeros.data(), frames);
@@ -74,7 +87,7 @@ void WavWriter::WriteSilence(int64_t frames) {
 bool WavWriter::Close(std::string& error) {
   if (!file_) return !failed_;
   if (std::fseek(file_, 0, SEEK_SET) == 0) {
-    WriteHeader(ClampedSize(uint64_t(frames_) * uint64_t(channels_) * 2));
+    WriteHeader(ClampedSize(uint64_t(frames_) * uint64_t(channels_) * uint64_t(bytesPerSample_)));
   } else {
     failed_ = true;
   }

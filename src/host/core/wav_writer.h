@@ -1,9 +1,10 @@
-// A WAV file of 16-bit PCM written as the sound comes, its sizes filled in
-// when it is closed.
+// A WAV file of PCM written as the sound comes (16-bit signed, or 8-bit
+// unsigned as a sound card plays it), its sizes filled in when it is closed.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace host {
@@ -15,10 +16,15 @@ class WavWriter {
   WavWriter& operator=(const WavWriter&) = delete;
   ~WavWriter();
 
-  bool Open(const std::filesystem::path& file, int rate, int channels, std::string& error);
-  // `frames` frames of interleaved samples.
+  bool Open(const std::filesystem::path& file, int rate, int channels, std::string& error, int bitsPerSample = 16);
+  // The format once it is known, when the file was opened before; the header
+  // is written again on Close.
+  void SetFormat(int rate, int channels);
+  // `frames` frames of interleaved samples (16-bit files).
   void Write(const int16_t* samples, int64_t frames);
   void WriteSilence(int64_t frames);
+  // Sample bytes as they are in the file, whole frames (8-bit files).
+  void WriteBytes(std::span<const uint8_t> bytes);
   int64_t FramesWritten() const { return frames_; }
   // Fills in the sizes and closes; false with `error` if anything failed.
   bool Close(std::string& error);
@@ -31,6 +37,7 @@ class WavWriter {
   std::filesystem::path path_;
   int rate_ = 0;
   int channels_ = 0;
+  int bytesPerSample_ = 2;
   int64_t frames_ = 0;
   bool failed_ = false;
 };

@@ -1,0 +1,56 @@
+// Renders an S3M module with the intro's player on the virtual PC, through
+// the same output ring, DMA controller and emulated card as the intro, and
+// hands over the bytes the card plays, block by block.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "pc/sound_card.h"
+
+namespace apps {
+
+struct RenderRequest {
+  std::filesystem::path module;              // the S3M file on the host
+  pc::SoundCardConfig card;                  // the card fitted in the machine
+  uint16_t rate = 45454;                     // Hz asked for; the card lowers it as it must
+  bool stereo = true;
+  bool halfRate = false;                     // mix at half the rate, every frame played twice
+  bool ems = true;                           // samples and patterns may go to expanded memory
+  int emsPages = 256;                        // 16 KB pages of expanded memory
+  std::optional<double> seconds;             // unset: until the song's end with looping off
+  int loops = 0;                             // play the song this many more times
+};
+
+// What the card played, as the card played it.
+struct RenderFormat {
+  uint16_t rate = 0;                         // the rate the card really plays, Hz
+  int channels = 0;                          // 1 or 2
+};
+
+enum class RenderOutcome {
+  Rendered,                                  // the song (or the time asked for) was played
+  Refused,                                   // the loader or the output set-up refused: see message
+  EndlessSong,                               // stopped at kMaxRenderSeconds: the song never ends by itself
+};
+
+struct RenderResult {
+  RenderOutcome outcome = RenderOutcome::Refused;
+  RenderFormat format;
+  uint64_t frames = 0;                       // frames handed over
+  std::string message;                       // the loader's message when refused
+};
+
+// A song that loops by itself (a jump back at its end) plays for this long at most.
+constexpr double kMaxRenderSeconds = 20 * 60;
+
+// `started` is called once the card's format is known, before any bytes;
+// `played` with every run of bytes in order (unsigned 8-bit, interleaved
+// left, right in stereo).
+RenderResult RenderModule(const RenderRequest& request, const std::function<void(const RenderFormat&)>& started,
+                          const std::function<void(std::span<const uint8_t>)>& played);
+
+}  // namespace apps

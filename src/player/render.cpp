@@ -1,0 +1,153 @@
+// The two renderers. A chunk runs from the block position to the next tick
+// boundary or the block's end; each channel of it is one pass of the inner
+// loop (mix_loop.h), and the end of a sample is tested once per chunk, so a
+// chunk that crosses it goes on reading the guard area behind it.
+#include "player/render.h"
+
+#include <algorithm>
+
+#include "blaster/sound_setup.h"
+#include "ems/ems.h"
+#include "pc/memory.h"
+#include "rt/runtime.h"
+#include "player/channel.h"
+#include "player/effects.h"
+#include "player/errors.h"
+#include "player/instrument.h"
+#include "player/mix_loop.h"
+#include "player/mix_tables.h"
+#include "player/module.h"
+#include "player/output_buffers.h"
+#include "player/placement.h"
+#include "player/ring_geometry.h"
+#include "player/sequencer.h"
+
+namespace player {
+namespace {
+
+constexpr uint32_t kEmsPage = 16384;
+
+void MapSamplePage(uint16_t first, uint32_t page) {
+  if (!ems::EmsMapPage(SampleHandle, uint16_t(first + page), uint8_t(page))) rt::RunError(kEmsMapRunError);
+}
+
+// The stereo renderer maps the 16K page the position is in, and the next one
+// when the position is near its end and the sample goes on past it.
+void MapForStereo(const ChannelRecord& c) {
+  const uint16_t first = SampleEmsPage(c.SampleSegment);
+  const uint32_t x = c.Position >> 16;
+  const uint32_t k = x / kEmsPage;
+  MapSamplePage(first, k);
+  if (x % kEmsPage >= 0x3800 && int32_t(c.SampleEnd) - int32_t(kEmsPage * k) > 0x4020) MapSamplePage(first, k + 1);
+}
+
+// The mono renderer maps every page up to the sample's end.
+void MapForMono(const ChannelRecord& c) {
+  const uint16_t first = SampleEmsPage(c.SampleSegment);
+  for (uint32_t j = 0; j <= c.SampleEnd / kEmsPage; ++j) MapSamplePage(first, j);
+}
+
+// After the end of a sample: a looped one goes back by whole loops until it is
+// inside again (the fraction kept), any other one stops. A loop that is empty
+// or turned round (its start not below its end) cannot be gone round: the
+// sample ends there as an unlooped one does.
+void PassSampleEnd(ChannelRecord& c) {
+  const uint32_t x = c.Position >> 16;
+  if (x < c.SampleEnd) return;
+  if (!c.Looped || c.LoopStart >= c.SampleEnd) {
+    c.Active = false;
+    return;
+  }
+  const uint32_t loop = uint32_t(c.SampleEnd - c.LoopStart);
+  const uint32_t loops = (x - c.SampleEnd) / loop + 1;
+  c.Position -= (loops * loop) << 16;
+}
+
+// The chunk's frames of one channel, from `firstWord` on.
+template <bool kStereo>
+void MixChannel(ChannelRecord& c, int firstWord, int frames) {
+  if (c.SampleSegment == 0) {
+    // An instrument whose data never loaded plays as silence, without reading
+    // what lies at segment 0.
+    c.Position += uint32_t(frames) * c.Step;
+    return;
+  }
+  const uint8_t* sample;
+  if (SampleInEms(c.SampleSegment)) {
+    if (kStereo) {
+      MapForStereo(c);
+    } else {
+      MapForMono(c);
+    }
+    sample = pc::Ptr(ems::EmsPageFrame, 0);
+  } else {
+    sample = pc::Ptr(c.SampleSegment, 0);
+  }
+  // Volumes above 64 would read past the table.
+  const int volume = std::min<int>(c.Volume, kVolumeRows - 1);
+  const MixVoice voice{sample, pc::Ptr(VolumeTable) + volume * kVolumeRowBytes, c.Position, c.Step};
+  uint8_t* words = pc::Ptr(MixAccumulator) + 2 * firstWord;
+  c.Position = kStereo ? MixStereoFrames(voice, words, frames) : MixMonoFrames(voice, words, frames);
+}
+
+// The sequencer marks the song's end as it reads the last row; that row
+// still plays for its ticks, and the song is over at the next tick boundary.
+bool EndsAtThisTick() {
+  if (SongStopped && TickCountdown <= 1) SongOver = true;
+  return SongOver;
+}
+
+template <bool kStereo>
+void Render() {
+  uint8_t* accumulator = pc::Ptr(MixAccumulator);
+  for (int i = 0; i < BlockBytes; ++i) {
+    accumulator[2 * i] = uint8_t(kSilentSum & 0xFF);
+    accumulator[2 * i + 1] = uint8_t(kSilentSum >> 8);
+  }
+  BlockPosition = 0;
+  TickStarted = false;
+  if (FramesLeftInTick == 0 && !EndsAtThisTick()) TickStep();
+  const int wordsPerFrame = kStereo ? 2 : 1;
+  const int channels = std::min<int>(ModuleInfo.ChannelCount, kMaxChannels);
+  for (;;) {
+    if (SongOver) return;   // the rest of the block stays silent
+    ChunkLength = uint16_t(std::min<int>(BlockBytes - BlockPosition, FramesLeftInTick * wordsPerFrame));
+    if (ChunkLength == 0) return;
+    const int frames = ChunkLength / wordsPerFrame;
+    for (int n = 0; n < channels; ++n) {
+      ChannelRecord& c = Channels[n];
+      if (!ChannelPlayed(c.ChannelType)) continue;
+      // Every chunk after a block's first begins right after a tick; the
+      // first tick of a row has its work done by the row itself.
+      if (TickStarted && TickCountdown != Speed) RunTickEffect(c);
+      if (!c.Active) continue;
+      if (kStereo) {
+        MixChannel<true>(c, BlockPosition + (c.ChannelType == kRightChannel ? 1 : 0), frames);
+        PassSampleEnd(c);
+      } else {
+        PassSampleEnd(c);
+        if (c.Active) MixChannel<false>(c, BlockPosition, frames);
+      }
+    }
+    BlockPosition = uint16_t(BlockPosition + ChunkLength);
+    FramesLeftInTick = uint16_t(FramesLeftInTick - frames);
+    if (BlockPosition >= BlockBytes) return;   // a boundary on the block's end waits for the next block
+    if (EndsAtThisTick()) return;
+    TickStep();
+  }
+}
+
+}  // namespace
+
+void RenderStereo() { Render<true>(); }
+void RenderMono() { Render<false>(); }
+
+void RenderBlock() {
+  if (blaster::SoundSetup.StereoOutput) {
+    RenderStereo();
+  } else {
+    RenderMono();
+  }
+}
+
+}  // namespace player
