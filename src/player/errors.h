@@ -23,10 +23,6 @@ constexpr PlayerError kSampleTooLong = -12;
 inline PlayerError LoadError = 0;       // set by the loader; 0 when a load begins
 inline PlayerError PlaybackError = 0;   // set by the output set-up and the start of playback
 
-}  // namespace player
-
-namespace player {
-
 // The run-time error that ends the program when an EMS page of a pattern or
 // a sample cannot be mapped while the music plays.
 constexpr int kEmsMapRunError = 255;
