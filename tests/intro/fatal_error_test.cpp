@@ -65,7 +65,7 @@ bool SpeakerWasSwitched() {
 class FatalErrorEnd : public testing::TestWithParam<player::PlayerError> {};
 
 TEST_P(FatalErrorEnd, ClearsPrintsOneLineAndEndsWithZero) {
-  intro_test::ScriptedHost host("");
+  support::TestHost host("");
   intro_test::BootWithKeys(host);
   player::LoadError = GetParam();
   player::PlaybackError = 0;

@@ -15,15 +15,9 @@
 #include "player/loader.h"
 #include "player/module.h"
 #include "rt/runtime.h"
+#include "support/test_host.h"
 
 namespace {
-
-class QuietHost : public pc::Host {
- public:
-  void ConsoleOutput(std::string_view utf8) override { console += utf8; }
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
-  std::string console;
-};
 
 // Bytes of the largest block DOS could give now.
 uint32_t LargestDosBlockBytes() {
@@ -50,7 +44,7 @@ Loaded LoadCommitted(bool ems) {
   pc::Config config;
   config.drive = music_test::MusicFolder();
   config.ems = ems;
-  QuietHost host;
+  support::TestHost host;
   pc::Boot(config, &host);
   Loaded loaded;
   rt::RunProgram([&] {

@@ -17,14 +17,10 @@
 #include "player/sequencer.h"
 #include "player/tick_dump.h"
 #include "rt/runtime.h"
+#include "support/test_host.h"
 #include "timeline.h"
 
 namespace {
-
-class QuietHost : public pc::Host {
- public:
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
-};
 
 struct Stepped {
   music::Timeline timeline;      // as the composer's tool records it
@@ -38,7 +34,7 @@ Stepped StepModule(const std::filesystem::path& file, bool ems) {
   pc::Config config;
   config.drive = file.parent_path();
   config.ems = ems;
-  QuietHost host;
+  support::TestHost host;
   pc::Boot(config, &host);
   Stepped result;
   rt::RunProgram([&] {

@@ -15,6 +15,7 @@
 #include "pc/ports.h"
 #include "rt/runtime.h"
 #include "support/test_machine.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -81,16 +82,11 @@ void Spin() {
 bool exitProcedureRan = false;
 void RecordingExit() { exitProcedureRan = true; }
 
-// A person at the keyboard who types nothing.
-class PatientHost : public pc::Host {
- public:
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Later; }
-};
-
 TEST(ProgramEnd, StopAtEndsThroughTheExitChainWithCode0) {
   pc::Config config;
   config.stopAt = 300 * pc::kMillisecond;
-  PatientHost host;
+  support::TestHost host;
+  host.whenNoKey = pc::KeySupply::Later;   // a person at the keyboard who types nothing
   for (auto body : {+[] { Spin(); }, +[] { pc::Delay(10 * pc::kSecond); },
                     +[] { pc::Int(0x16, pc::Regs{.ax = 0x0000}); },
                     +[] { for (;;) pc::Int(0x16, pc::Regs{.ax = 0x0100}); }}) {

@@ -16,7 +16,7 @@
 namespace {
 
 TEST(InitPlayer, WithoutDosMemoryForTheTableEndsWithCodeOne) {
-  loader_test::ConsoleHost host;
+  support::TestHost host;
   pc::Boot(pc::Config{}, &host);
   const int code = rt::RunProgram([] {
     pc::Regs r;
@@ -34,7 +34,7 @@ TEST(InitPlayer, WithoutDosMemoryForTheTableEndsWithCodeOne) {
 // reads a header (here: no file) still releases the table's sample places.
 TEST(InitPlayer, TheTableNamesNoBlockBeforeTheFirstLoad) {
   loader_test::Drive drive;
-  loader_test::ConsoleHost host;
+  support::TestHost host;
   pc::Config config;
   config.drive = drive.path();
   pc::Boot(config, &host);
@@ -67,7 +67,7 @@ TEST(PlayerExit, FreesTheModuleAndGoesOnAlongTheChain) {
   m.patterns.push_back(s3m_test::BusyPattern(4));
   drive.Put("TEST.S3M", s3m_test::Build(m));
   chainedAfterPlayer = 0;
-  loader_test::ConsoleHost host;
+  support::TestHost host;
   pc::Config config;
   config.drive = drive.path();
   pc::Boot(config, &host);

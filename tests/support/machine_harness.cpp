@@ -16,6 +16,7 @@
 #include "player/module.h"
 #include "player/placement.h"
 #include "rt/runtime.h"
+#include "support/test_host.h"
 
 namespace loader_test {
 
@@ -42,7 +43,7 @@ Run RunProgram(const Drive& drive, const Machine& machine, const std::function<v
   config.ems = machine.ems;
   config.emsPages = machine.emsPages;
   config.emsVersion = machine.emsVersion;
-  ConsoleHost host;
+  support::TestHost host;
   pc::Boot(config, &host);
   Run run;
   run.exitCode = rt::RunProgram([&] {

@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "support/test_host.h"
 
 namespace loader_test {
-
-class ConsoleHost : public pc::Host {
- public:
-  void ConsoleOutput(std::string_view utf8) override { console += utf8; }
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
-  std::string console;
-};
 
 // A temporary directory that is the machine's drive.
 class Drive {
