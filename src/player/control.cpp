@@ -18,6 +18,7 @@
 #include "player/placement.h"
 #include "player/sequencer.h"
 #include "rt/runtime.h"
+#include "vga/screen.h"
 
 namespace player {
 namespace {
@@ -25,9 +26,7 @@ namespace {
 rt::ExitProcedure savedExitProc = nullptr;
 
 [[noreturn]] void NoDosMemory() {
-  pc::Regs r;
-  r.ax = 0x0003;   // text mode 3
-  pc::Int(0x10, r);
+  vga::SetVideoMode(vga::kTextMode);
   rt::WriteLn(" Hey D3I-Zuvevi needs some DOSmem (programmers info: lower PAS-heap !) ");
   rt::Halt(kNoDosMemoryExitCode);
 }

@@ -16,6 +16,7 @@
 #include "player/order_position.h"
 #include "rt/runtime.h"
 #include "settings/settings.h"
+#include "support/scratch_dir.h"
 #include "support/scripted_machine.h"
 
 namespace {
@@ -70,10 +71,9 @@ size_t Find(const std::vector<pc::PortAccess>& trace, size_t from, uint16_t port
 
 TEST(Sequence, AMissingModuleEndsAfterTheMenuWithTheLoadersMessage) {
   support::TestHost host("1");
-  const std::filesystem::path empty = std::filesystem::path(testing::TempDir()) / "no_module";
-  std::filesystem::create_directories(empty);
+  const support::ScratchDir empty("no_module");
   pc::Config config;
-  config.drive = empty;
+  config.drive = empty.path();
   pc::Boot(config, &host);
   const int exitCode = rt::RunProgram(intro::Main);
   EXPECT_EQ(exitCode, 0);

@@ -15,6 +15,7 @@
 #include "player/loader.h"
 #include "player/module.h"
 #include "rt/runtime.h"
+#include "settings/settings.h"
 #include "support/test_host.h"
 
 namespace {
@@ -50,7 +51,7 @@ Loaded LoadCommitted(bool ems) {
   rt::RunProgram([&] {
     ems::EmsStart();
     player::InitPlayer();
-    loaded.ok = player::LoadModule(music_test::kModuleName);
+    loaded.ok = player::LoadModule(settings::kModuleFileName);
     loaded.error = player::LoadError;
     loaded.info = player::ModuleInfo;
     loaded.largestFreeBlock = LargestDosBlockBytes();

@@ -1,9 +1,7 @@
 // The loader tests' machine.
 #include "support/machine_harness.h"
 
-#include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 #include "ems/ems.h"
 #include "pc/cpu.h"
@@ -19,18 +17,6 @@
 #include "support/test_host.h"
 
 namespace loader_test {
-
-Drive::Drive() {
-  static std::atomic<int> counter{0};
-  dir_ = std::filesystem::temp_directory_path() /
-         ("loader_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::create_directories(dir_);
-}
-
-Drive::~Drive() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
 
 void Drive::Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
   std::ofstream out(dir_ / name, std::ios::binary);
