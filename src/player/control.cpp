@@ -9,13 +9,15 @@
 #include "player/channel.h"
 #include "player/dos_memory.h"
 #include "player/effects.h"
+#include "player/errors.h"
 #include "player/instrument.h"
 #include "player/mix_tables.h"
 #include "player/module.h"
+#include "player/order_position.h"
 #include "player/output_buffers.h"
 #include "player/output_ring.h"
-#include "player/playback.h"
 #include "player/placement.h"
+#include "player/playback.h"
 #include "player/sequencer.h"
 #include "rt/runtime.h"
 #include "vga/screen.h"
@@ -46,6 +48,9 @@ void InitPlayer() {
   OutputRate = MixRate = kDefaultRate;
   LoopSong = false;
   SongEndRule = 0;
+  OrderPosition = 0;
+  LoadError = kNoError;
+  PlaybackError = kNoError;
   UseEms = ems::EmsPresent;
   ModuleLoaded = false;
   ModuleInfo = {};

@@ -61,6 +61,8 @@ void GetPaletteEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue)
   blue = pc::In(kDacDataPort);
 }
 
+void StartVga() { Palette.fill(0); }
+
 void SetVideoMode(uint8_t mode) {
   pc::Regs r;
   r.ax = mode;   // AH 00h: set mode

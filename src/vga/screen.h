@@ -22,6 +22,9 @@ constexpr uint8_t kTextMode = 0x03;       // 80 x 25 colour text
 constexpr uint8_t kGraphicsMode = 0x13;   // 320 x 200, 256 colours
 void SetVideoMode(uint8_t mode);
 
+// The start routine: the stored palette all black.
+void StartVga();
+
 ScreenPage AllocatePage();                           // from the heap, cleared
 void ClearPage(ScreenPage page);
 void CopyPage(ScreenPage source, ScreenPage destination);

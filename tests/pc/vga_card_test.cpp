@@ -1,8 +1,6 @@
 // The VGA: the DAC ports, the retrace timing of port 3DAh, frames, int 10h.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "pc/cpu.h"
@@ -16,6 +14,22 @@
 namespace {
 
 pc::Time RefreshStart(uint64_t k) { return pc::PeriodicTime(0, k, pc::kSecond, pc::kRefreshHz); }
+
+// The real-time tests' host clock: it stands still but where a test or an idle
+// host moves it, so what they check cannot depend on how busy the machine is.
+pc::Time fakeHostTime = 0;
+pc::Time FakeHostClock() { return fakeHostTime; }
+
+// A real-time machine on the fake host clock, whose host's idles move it on to
+// the time the machine waits for.
+void BootOnFakeClock(support::TestHost& host) {
+  fakeHostTime = 0;
+  pc::Config config;
+  config.pacing = pc::Pacing::RealTime;
+  config.hostClock = FakeHostClock;
+  if (!host.onIdle) host.onIdle = [](pc::Time until) { fakeHostTime = until; };
+  pc::Boot(config, &host);
+}
 
 TEST(VgaDac, WritesAreSixBitAndAdvanceReadsLikewise) {
   pc::Boot(pc::Config{});
@@ -78,9 +92,9 @@ struct FrameLog {
       numbers.push_back(frame.number);
       firstPixels.push_back(frame.graphics[0]);
     };
-    host.onIdle = [this](pc::Time) {
+    host.onIdle = [this](pc::Time until) {
       ++idles;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      fakeHostTime = until;
     };
   }
   FrameLog(const FrameLog&) = delete;
@@ -114,9 +128,7 @@ TEST(VgaRetrace, AHeadlessWaitSkipsAheadInsteadOfReadingThePortAllFrame) {
 
 TEST(VgaRetrace, ARealTimeWaitIdlesTheHostInsteadOfSpinning) {
   FrameLog frames;
-  pc::Config config;
-  config.pacing = pc::Pacing::RealTime;
-  pc::Boot(config, &frames.host);
+  BootOnFakeClock(frames.host);
   pc::TracePorts(true);
   for (int i = 0; i < 3; ++i) pc_test::WaitRetrace();
   EXPECT_GT(frames.idles, 0);
@@ -127,15 +139,13 @@ TEST(VgaRetrace, ARealTimeWaitIdlesTheHostInsteadOfSpinning) {
 // A thread that wakes late must not miss a 64 us retrace: in real time the
 // next read after a retrace it did not see still shows it, once.
 TEST(VgaRetrace, ARealTimeReadAfterAnUnseenRetraceShowsItOnce) {
-  pc::Config config;
-  config.pacing = pc::Pacing::RealTime;
-  pc::Boot(config);
+  support::TestHost host;
+  BootOnFakeClock(host);
   pc_test::WaitRetrace();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));   // two refreshes, unread
-  EXPECT_TRUE(pc::In(0x3DA) & 0x08);
-  if (!pc::InVerticalRetrace()) {
-    EXPECT_FALSE(pc::In(0x3DA) & 0x08);
-  }
+  fakeHostTime = RefreshStart(3) + pc::kRefreshPeriod / 2;   // two refreshes on, unread, mid-picture
+  ASSERT_FALSE(pc::InVerticalRetrace());
+  EXPECT_TRUE(pc::In(0x3DA) & 0x08) << "the retrace no read saw";
+  EXPECT_FALSE(pc::In(0x3DA) & 0x08) << "shown once";
 }
 
 TEST(BiosVideo, ModeSetsClearMemoryAndLoadTheModesColours) {

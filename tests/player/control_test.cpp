@@ -8,7 +8,9 @@
 #include "player/dos_memory.h"
 #include "player/instrument.h"
 #include "player/loader.h"
+#include "player/errors.h"
 #include "player/module.h"
+#include "player/order_position.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
 #include "support/s3m_builder.h"
@@ -28,6 +30,20 @@ TEST(InitPlayer, WithoutDosMemoryForTheTableEndsWithCodeOne) {
   });
   EXPECT_EQ(code, player::kNoDosMemoryExitCode);
   EXPECT_EQ(host.console, " Hey D3I-Zuvevi needs some DOSmem (programmers info: lower PAS-heap !) \n");
+}
+
+// A second program in one process starts from a clean player, whatever the
+// first left behind.
+TEST(InitPlayer, ResetsWhatAnEarlierRunLeft) {
+  player::OrderPosition = 3;
+  player::LoadError = -4;
+  player::PlaybackError = -7;
+  support::TestHost host;
+  pc::Boot(pc::Config{}, &host);
+  rt::RunProgram([] { player::InitPlayer(); });
+  EXPECT_EQ(player::OrderPosition, 0);
+  EXPECT_EQ(player::LoadError, player::kNoError);
+  EXPECT_EQ(player::PlaybackError, player::kNoError);
 }
 
 // DOS hands out its blocks as they were left. A load that fails before it

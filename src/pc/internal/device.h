@@ -57,7 +57,7 @@ void NoteUnanswerableKeyPoll();
 
 // Boot's resets of the machine's own parts, before any device starts.
 void ResetMemory();
-void ResetClock(Pacing pacing);
+void ResetClock(Pacing pacing, Time (*hostClock)() = nullptr);
 void ResetPorts();
 void ResetCpu();
 void ResetInterruptPoints();
