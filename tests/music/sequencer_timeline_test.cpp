@@ -17,6 +17,7 @@
 #include "player/sequencer.h"
 #include "player/tick_dump.h"
 #include "rt/runtime.h"
+#include "settings/settings.h"
 #include "support/test_host.h"
 #include "timeline.h"
 
@@ -81,7 +82,7 @@ void ExpectSameTimeline(const Stepped& stepped, const music::Timeline& planned) 
 
 TEST(SequencerTimeline, CommittedModuleStepsToItsEndAsTheComposerPlannedWithAndWithoutEms) {
   const music::Timeline planned = music::WalkTimeline(music_test::CommittedModule());
-  const std::filesystem::path file = std::filesystem::path(music_test::MusicFolder()) / music_test::kModuleName;
+  const std::filesystem::path file = std::filesystem::path(music_test::MusicFolder()) / settings::kModuleFileName;
   for (bool ems : {true, false}) {
     SCOPED_TRACE(ems ? "with EMS" : "without EMS");
     ExpectSameTimeline(StepModule(file, ems), planned);
