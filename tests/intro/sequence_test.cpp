@@ -149,7 +149,7 @@ class KeyDuringSceneA : public testing::TestWithParam<BetweenScenesCase> {};
 
 TEST_P(KeyDuringSceneA, OnlyEscsPressCodeSkipsTheOtherScenes) {
   const BetweenScenesCase& c = GetParam();
-  intro_test::ScriptedHost host("1");
+  support::TestHost host("1");
   intro_test::BootWithKeys(host, false);
   bool sent = false;
   host.onPoll = [&] {
