@@ -11,12 +11,6 @@
 
 namespace {
 
-support::TestHost SoundHost() {
-  support::TestHost host;
-  host.keepSound = true;
-  return host;
-}
-
 int64_t FramesAt(pc::Time t) { return int64_t((__extension__(__int128) t) * pc::kAudioRate / pc::kSecond); }
 
 // Rising zero crossings of the left channel in [first, last).
@@ -32,7 +26,8 @@ TEST(Speaker, SoundsCounter2sSquareWaveOnlyWhileBothBitsAreOn) {
     int hertz;
   };
   for (Case c : {Case{0x03, 1220}, Case{0x03, 440}, Case{0x01, 0}, Case{0x02, 0}, Case{0x00, 0}}) {
-    support::TestHost host = SoundHost();
+    support::TestHost host;
+    host.keepSound = true;
     pc::Boot(pc::Config{}, &host);
     uint16_t divisor = uint16_t(1193180 / (c.hertz ? c.hertz : 1000));
     pc::Out(0x43, 0xB6);
@@ -58,7 +53,8 @@ TEST(Speaker, SoundsCounter2sSquareWaveOnlyWhileBothBitsAreOn) {
 }
 
 TEST(Audio, SourcesMixFrameExactlyAndClampInsteadOfWrapping) {
-  support::TestHost host = SoundHost();
+  support::TestHost host;
+  host.keepSound = true;
   pc::Boot(pc::Config{}, &host);
   auto loud = [](int32_t* mix, int frames, int64_t first) {
     for (int i = 0; i < 2 * frames; ++i) mix[i] += (first + i / 2) % 2 ? 30000 : -30000;

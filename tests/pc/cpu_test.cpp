@@ -14,8 +14,8 @@
 #include "pc/pic.h"
 #include "pc/ports.h"
 #include "rt/runtime.h"
-#include "support/test_machine.h"
 #include "support/test_host.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -231,30 +231,26 @@ TEST(IdleSpin, ALoopOfPollsWaitsForTheNextEvent) {
 
 namespace {
 
-// A real-time host that sleeps to each deadline it is given and notes it,
-// with the next event's time as the machine had it then.
-struct SleepingHost : pc::Host {
-  bool endsOnInput = false;
-  std::vector<std::pair<pc::Time, pc::Time>> sleeps;   // (until, next event)
-  void Idle(pc::Time until) override {
-    sleeps.emplace_back(until, pc::NextEventTime());
-    std::this_thread::sleep_for(std::chrono::nanoseconds(until - pc::Now()));
-  }
-  bool IdleEndsOnInput() const override { return endsOnInput; }
-};
 
 // A host whose sleep ends on input sleeps to the next event; any other is
 // woken at the next millisecond for the input poll, or its keys would wait.
 TEST(IdleSpin, ARealTimeWaitWakesForTheInputPollUnlessInputEndsTheSleep) {
   for (const bool endsOnInput : {false, true}) {
-    SleepingHost host;
-    host.endsOnInput = endsOnInput;
+    // A real-time host that sleeps to each deadline it is given and notes it,
+    // with the next event's time as the machine had it then.
+    support::TestHost host;
+    host.idleEndsOnInput = endsOnInput;
+    std::vector<std::pair<pc::Time, pc::Time>> sleeps;   // (until, next event)
+    host.onIdle = [&sleeps](pc::Time until) {
+      sleeps.emplace_back(until, pc::NextEventTime());
+      std::this_thread::sleep_for(std::chrono::nanoseconds(until - pc::Now()));
+    };
     pc::Config config;
     config.pacing = pc::Pacing::RealTime;
     pc::Boot(config, &host);
     for (int wait = 0; wait < 20; ++wait) pc::IdleUntilNextEvent();
-    ASSERT_FALSE(host.sleeps.empty());
-    for (const auto& [until, nextEvent] : host.sleeps) {
+    ASSERT_FALSE(sleeps.empty());
+    for (const auto& [until, nextEvent] : sleeps) {
       if (endsOnInput) {
         EXPECT_EQ(until, nextEvent);
       } else {
@@ -264,7 +260,7 @@ TEST(IdleSpin, ARealTimeWaitWakesForTheInputPollUnlessInputEndsTheSleep) {
     }
     if (!endsOnInput) {
       // A refresh lasts 14 ms: most of these sleeps end at an input poll.
-      EXPECT_GT(std::count_if(host.sleeps.begin(), host.sleeps.end(), [](const auto& s) { return s.first < s.second; }),
+      EXPECT_GT(std::count_if(sleeps.begin(), sleeps.end(), [](const auto& s) { return s.first < s.second; }),
                 10);
     }
   }

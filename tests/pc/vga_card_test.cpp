@@ -8,8 +8,8 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/vga_card.h"
-#include "support/test_machine.h"
 #include "support/test_host.h"
+#include "support/test_machine.h"
 
 namespace {
 

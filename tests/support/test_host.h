@@ -43,13 +43,17 @@ class TestHost : public pc::Host {
   std::function<void()> onKeyWanted;                    // at every key wait, before it is answered
   std::function<void(const pc::VgaFrame&)> onFrame;     // at every retrace
   std::function<void(pc::Time)> onIdle;                 // real-time pacing: nothing to do until then
+  std::function<void(const int16_t*, int)> onSound;     // the sound as it comes, interleaved stereo frames
+  bool idleEndsOnInput = false;                         // what IdleEndsOnInput answers
 
   void ConsoleOutput(std::string_view utf8) override {
     if (keepConsole) console += utf8;
   }
   void SoundReady(const int16_t* interleaved, int frames) override {
     if (keepSound) sound.insert(sound.end(), interleaved, interleaved + 2 * frames);
+    if (onSound) onSound(interleaved, frames);
   }
+  bool IdleEndsOnInput() const override { return idleEndsOnInput; }
   void FrameReady(const pc::VgaFrame& frame) override {
     if (onFrame) onFrame(frame);
   }
