@@ -14,6 +14,7 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "rt/runtime.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ constexpr uint16_t kBase = 0x220;
 constexpr uint32_t kRing = 0x30000;
 constexpr uint16_t kBlock = 1298;   // about 35 blocks a second of stereo frames
 
-// Hears the machine's sound and drops it, as a host with a device would.
-class SinkHost : public pc::Host {
- public:
-  void SoundReady(const int16_t*, int frames) override { heard += frames; }
-  int64_t heard = 0;
-};
 
 void WriteDsp(uint8_t value) {
   while (pc::In(kBase + 0x0C) & 0x80) {
@@ -90,7 +85,10 @@ void StartStereoOutput(pc::SoundCardType type) {
 
 // Each iteration is one virtual second of the machine, its sound heard.
 void SecondOfSound(benchmark::State& state, pc::SoundCardType type, bool playing) {
-  SinkHost host;
+  // Hears the machine's sound and drops it, as a host with a device would.
+  support::TestHost host;
+  int64_t heard = 0;
+  host.onSound = [&heard](const int16_t*, int frames) { heard += frames; };
   pc::Config config;
   config.soundCard.type = type;
   pc::Boot(config, &host);
@@ -102,7 +100,7 @@ void SecondOfSound(benchmark::State& state, pc::SoundCardType type, bool playing
     pc::RenderSoundToNow();
   }
   state.counters["blocks_per_s"] = double(blocks) / double(state.iterations());
-  state.counters["frames_per_s"] = double(host.heard) / double(state.iterations());
+  state.counters["frames_per_s"] = double(heard) / double(state.iterations());
 }
 
 void BM_SecondIdleCard(benchmark::State& state) { SecondOfSound(state, pc::SoundCardType::Sb16, false); }

@@ -13,7 +13,7 @@
 #include "player/dos_memory.h"
 #include "player/loader.h"
 #include "rt/runtime.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

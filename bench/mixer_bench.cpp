@@ -30,7 +30,7 @@
 #include "player/sequencer.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 #ifdef INTRO_WITH_LIBXMP
 #include <xmp.h>

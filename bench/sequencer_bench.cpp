@@ -15,7 +15,7 @@
 #include "player/loader.h"
 #include "player/sequencer.h"
 #include "rt/runtime.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
-# One static library per folder of sources; a folder with no sources yet is an
-# interface library, so the tree builds while subsystems are still being added.
+# One static library per folder of sources. A folder that is missing or holds
+# no sources stops the configuration: an empty library would link and hide it.
 function(intro_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  get_filename_component(folder "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  elseif(NOT IS_DIRECTORY "${folder}")
+    message(FATAL_ERROR "The folder ${folder} of library ${name} is missing")
   else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    message(FATAL_ERROR "The folder ${folder} of library ${name} holds no .cpp file")
   endif()
 endfunction()

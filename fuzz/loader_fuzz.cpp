@@ -28,6 +28,7 @@
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
 #include "support/song_steps.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kTicks = 3000;   // about a minute of a song at tempo 125
 constexpr double kRenderSeconds = 1;
-
-class QuietHost : public pc::Host {
- public:
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
-};
 
 void Require(bool condition, const char* what) {
   if (condition) return;
@@ -110,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.ems = size % 3 != 2;
   config.emsPages = size % 3 == 1 ? 5 : 256;
   config.emsVersion = size % 2 == 0 ? 0x40 : 0x32;
-  static QuietHost host;
+  static support::TestHost host;   // keeps no console: the runs are many
+  host.keepConsole = false;
   pc::Boot(config, &host);
   bool loaded = false;
   const int exitCode = rt::RunProgram([&] {

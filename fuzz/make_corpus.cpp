@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

@@ -21,12 +21,6 @@ void HideCursor() {
   pc::Int(0x10, r);
 }
 
-void SetTextMode() {
-  pc::Regs r;
-  r.ax = 0x0003;
-  pc::Int(0x10, r);
-}
-
 DosTime GetDosTime() {
   pc::Regs r;
   r.set_ah(0x2C);

@@ -11,7 +11,6 @@ struct DosTime {
 };
 
 void HideCursor();          // BIOS cursor shape 26h..07h: bit 5 of the start hides it
-void SetTextMode();         // BIOS mode 3: default palette, cleared screen, cursor shown
 DosTime GetDosTime();       // int 21h, 2Ch
 void SetDosTime(const DosTime& time);   // int 21h, 2Dh
 

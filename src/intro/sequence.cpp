@@ -24,6 +24,7 @@
 #include "scenes/scene_c.h"
 #include "settings/settings.h"
 #include "timer/timer.h"
+#include "vga/screen.h"
 
 namespace intro {
 namespace {
@@ -92,7 +93,7 @@ void RunScenes() {
 void RestoreMachine() {
   timer::RemoveTimer();   // still installed when ESC cut the scenes short
   UnmaskKeyboardIrq();
-  SetTextMode();
+  vga::SetVideoMode(vga::kTextMode);   // default palette, cleared screen, cursor shown
   // The clock resumes from the moment the scenes began.
   SetDosTime(SavedTime);
   blaster::StopDsp();

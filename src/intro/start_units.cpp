@@ -8,6 +8,7 @@
 #include "player/control.h"
 #include "settings/settings.h"
 #include "timer/timer.h"
+#include "vga/screen.h"
 
 namespace intro {
 
@@ -17,6 +18,7 @@ void StartUnits() {
   // clean-ups run in the reverse order on every end.
   settings::StartSettings();
   StartDriver();
+  vga::StartVga();
   ems::EmsStart();
   blaster::StartSoundBlaster();
   player::InitPlayer();

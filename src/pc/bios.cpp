@@ -56,7 +56,7 @@ void InstallBios(const Config& config) {
 uint32_t ReadBiosTickCount() {
   InterruptPoint();
   uint32_t ticks = PeekD(kBiosDataSegment, kBiosTickOffset);
-  if (InForeground()) ObserveForIdle((uint64_t(2) << 56) | ticks);
+  if (InForeground()) ObserveForIdle(Observation(ObservationTag::TickCount, ticks));
   return ticks;
 }
 

@@ -17,23 +17,33 @@ using HostClock = std::chrono::steady_clock;
 Time now = 0;                                  // virtual nanoseconds since Boot
 Pacing pacing = Pacing::Headless;              // how virtual time moves
 HostClock::time_point hostStart;               // host time of Boot (real-time pacing)
+Time (*injectedClock)() = nullptr;             // the host clock a test gave, or none
+Time injectedStart = 0;                        // its reading at Boot
 // Pending events in the order they run: by time, then by scheduling order.
 std::map<std::pair<Time, EventId>, std::function<void()>> events;
 std::unordered_map<EventId, Time> eventTimes;  // the time of each pending event, for Cancel
 EventId nextEventId = 1;                       // ids grow, so ties run in scheduling order
 bool runningEvents = false;                    // an event is running (no re-entry)
 
+// Host nanoseconds since Boot.
+Time HostElapsed() {
+  if (injectedClock != nullptr) return injectedClock() - injectedStart;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(HostClock::now() - hostStart).count();
+}
+
 void FollowHostClock() {
-  Time host = std::chrono::duration_cast<std::chrono::nanoseconds>(HostClock::now() - hostStart).count();
+  Time host = HostElapsed();
   if (host > now) now = host;
 }
 
 }  // namespace
 
-void ResetClock(Pacing newPacing) {
+void ResetClock(Pacing newPacing, Time (*hostClock)()) {
   now = 0;
   pacing = newPacing;
   hostStart = HostClock::now();
+  injectedClock = hostClock;
+  injectedStart = hostClock != nullptr ? hostClock() : 0;
   events.clear();
   eventTimes.clear();
   nextEventId = 1;
@@ -97,7 +107,7 @@ void WaitUntil(Time until) {
   }
   if (Host* host = CurrentHost()) {
     host->Idle(until);
-  } else {
+  } else if (injectedClock == nullptr) {
     std::this_thread::sleep_until(hostStart + std::chrono::nanoseconds(until));
   }
   FollowHostClock();

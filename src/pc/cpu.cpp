@@ -88,7 +88,7 @@ uint64_t RegsSignature(uint8_t number, const Regs& in, const Regs& out) {
   for (const Regs* r : {&in, &out}) {
     for (uint16_t v : {r->ax, r->bx, r->cx, r->dx, r->si, r->di, r->ds, r->es, r->flags}) hash = Mix(hash, v);
   }
-  return (uint64_t(3) << 56) ^ (hash >> 8);
+  return Observation(ObservationTag::SoftwareInterrupt, hash >> 8);
 }
 
 }  // namespace

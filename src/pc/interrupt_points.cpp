@@ -47,8 +47,6 @@ void HonourEndRequests() {
 
 }  // namespace
 
-constexpr uint64_t kPollObservation = uint64_t(4) << 56;
-
 void ResetInterruptPoints() {
   quitCode = kNoQuit;
   nextHostPoll = 0;
@@ -73,7 +71,7 @@ void InterruptPoint() {
 // observes nothing else, so each poll counts as the same observation.
 void Poll() {
   InterruptPoint();
-  if (InForeground()) ObserveForIdle(kPollObservation);
+  if (InForeground()) ObserveForIdle(Observation(ObservationTag::Poll));
 }
 
 namespace {

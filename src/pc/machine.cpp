@@ -25,7 +25,7 @@ TerminateHook terminateHook = nullptr;           // DOS 4Ch's end of the program
 void Boot(const Config& config, Host* host) {
   currentConfig = config;
   currentHost = host;
-  ResetClock(config.pacing);
+  ResetClock(config.pacing, config.hostClock);
   ResetInterruptPoints();
   ResetMemory();
   ResetPorts();

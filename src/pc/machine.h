@@ -31,6 +31,10 @@ struct Config {
   uint8_t emsVersion = 0x40;           // BCD, 40h = 4.0, 32h = 3.2
   // End the program through its exit chain at this virtual time (headless --until).
   std::optional<Time> stopAt;
+  // Real-time pacing: the host's monotonic clock in nanoseconds; unset, the
+  // steady clock. A test that sets it moves it itself (from Host::Idle), so
+  // that what it checks cannot depend on how its thread is scheduled.
+  Time (*hostClock)() = nullptr;
 };
 
 // What a key wait may expect from the host.

@@ -22,7 +22,7 @@ bool tracing = false;                               // record accesses in trace
 std::vector<PortAccess> trace;                      // accesses since TracePorts(true) / ClearPortTrace
 
 uint64_t ReadSignature(uint16_t port, uint8_t value) {
-  return (uint64_t(1) << 56) | (uint64_t(port) << 8) | value;
+  return Observation(ObservationTag::PortRead, uint64_t(port) << 8 | value);
 }
 
 }  // namespace

@@ -9,15 +9,18 @@
 #include "player/channel.h"
 #include "player/dos_memory.h"
 #include "player/effects.h"
+#include "player/errors.h"
 #include "player/instrument.h"
 #include "player/mix_tables.h"
 #include "player/module.h"
+#include "player/order_position.h"
 #include "player/output_buffers.h"
 #include "player/output_ring.h"
-#include "player/playback.h"
 #include "player/placement.h"
+#include "player/playback.h"
 #include "player/sequencer.h"
 #include "rt/runtime.h"
+#include "vga/screen.h"
 
 namespace player {
 namespace {
@@ -25,9 +28,7 @@ namespace {
 rt::ExitProcedure savedExitProc = nullptr;
 
 [[noreturn]] void NoDosMemory() {
-  pc::Regs r;
-  r.ax = 0x0003;   // text mode 3
-  pc::Int(0x10, r);
+  vga::SetVideoMode(vga::kTextMode);
   rt::WriteLn(" Hey D3I-Zuvevi needs some DOSmem (programmers info: lower PAS-heap !) ");
   rt::Halt(kNoDosMemoryExitCode);
 }
@@ -47,6 +48,9 @@ void InitPlayer() {
   OutputRate = MixRate = kDefaultRate;
   LoopSong = false;
   SongEndRule = 0;
+  OrderPosition = 0;
+  LoadError = kNoError;
+  PlaybackError = kNoError;
   UseEms = ems::EmsPresent;
   ModuleLoaded = false;
   ModuleInfo = {};

@@ -4,18 +4,16 @@
 #include "player/pattern_unpack.h"
 
 #include "player/module.h"
+#include "s3m/s3m_layout.h"
 
 namespace player {
 namespace {
 
-constexpr uint8_t kNoteAndInstrument = 0x20;
-constexpr uint8_t kVolume = 0x40;
-constexpr uint8_t kCommandAndInfo = 0x80;
-constexpr uint8_t kChannelMask = 0x1F;
-
-int EntryBytes(uint8_t flag) {
-  return ((flag & kNoteAndInstrument) ? 2 : 0) + ((flag & kVolume) ? 1 : 0) + ((flag & kCommandAndInfo) ? 2 : 0);
-}
+using s3m::EntryBytes;
+using s3m::kChannelMask;
+using s3m::kCommandAndInfo;
+using s3m::kNoteAndInstrument;
+using s3m::kVolume;
 
 }  // namespace
 
@@ -34,7 +32,7 @@ int UnpackRows(std::span<const uint8_t> packed, uint8_t channels, std::span<uint
   int row = 0;
   while (row < kRowsPerPattern && at < packed.size()) {
     uint8_t flag = packed[at++];
-    if (flag == 0) {
+    if (flag == s3m::kRowEnd) {
       ++row;
       continue;
     }

@@ -6,15 +6,14 @@
 
 #include "player/channel.h"
 #include "player/module.h"
+#include "s3m/s3m_layout.h"
 
 namespace player {
 namespace {
 
-constexpr int kTitleBytes = 28;
+namespace at = s3m::header;
 constexpr uint16_t kAmigaLimitsFlag = 0x10;
 constexpr uint8_t kChannelDisabled = 0x80;
-
-uint16_t Word(std::span<const uint8_t, kHeaderBytes> h, int at) { return uint16_t(h[at] | (h[at + 1] << 8)); }
 
 }  // namespace
 
@@ -29,30 +28,31 @@ double TrackerVersionNumber(uint16_t cwtv) {
 uint8_t ChannelTypeOf(uint8_t setting) { return uint8_t(((setting & 0x1F) >> 3) + 1); }
 
 PlayerError TakeModuleHeader(std::span<const uint8_t, kHeaderBytes> h) {
-  if (h[29] != kS3mFileType) return kWrongFormat;
-  if (std::memcmp(&h[44], "SCRM", 4) != 0) return kWrongFormat;
-  uint16_t cwtv = Word(h, 40);
+  using s3m::Word;
+  if (h[at::kFileType] != kS3mFileType) return kWrongFormat;
+  if (std::memcmp(&h[at::kSignature], s3m::kSignature.data(), s3m::kSignature.size()) != 0) return kWrongFormat;
+  uint16_t cwtv = Word(h, at::kTrackerVersion);
   if (!TrackerVersionAccepted(cwtv)) return kWrongFormat;
 
   ModuleInfoRecord& m = ModuleInfo;
-  auto titleEnd = std::find(h.begin(), h.begin() + kTitleBytes, uint8_t(0));
-  m.Title.assign(h.begin(), titleEnd);
-  m.OrderCount = Word(h, 32);
-  m.InstrumentCount = Word(h, 34);
-  m.PatternCount = Word(h, 36);
-  m.AmigaLimits = (Word(h, 38) & kAmigaLimitsFlag) != 0;
+  auto titleEnd = std::find(h.begin() + at::kTitle, h.begin() + at::kTitle + at::kTitleBytes, uint8_t(0));
+  m.Title.assign(h.begin() + at::kTitle, titleEnd);
+  m.OrderCount = Word(h, at::kOrderCount);
+  m.InstrumentCount = Word(h, at::kInstrumentCount);
+  m.PatternCount = Word(h, at::kPatternCount);
+  m.AmigaLimits = (Word(h, at::kFlags) & kAmigaLimitsFlag) != 0;
   m.TrackerVersion = TrackerVersionNumber(cwtv);
-  uint16_t sampleFormat = Word(h, 42);
-  m.SignedSamples = sampleFormat == 1;
-  if (sampleFormat != 1 && sampleFormat != 2) return kWrongFormat;
-  m.GlobalVolume = h[48];
-  m.InitialSpeed = h[49];
-  m.InitialTempo = h[50];
-  m.Amplification = h[51] & 0x7F;
+  uint16_t sampleFormat = Word(h, at::kSampleFormat);
+  m.SignedSamples = sampleFormat == s3m::kSignedSamples;
+  if (sampleFormat != s3m::kSignedSamples && sampleFormat != s3m::kUnsignedSamples) return kWrongFormat;
+  m.GlobalVolume = h[at::kGlobalVolume];
+  m.InitialSpeed = h[at::kInitialSpeed];
+  m.InitialTempo = h[at::kInitialTempo];
+  m.Amplification = h[at::kMasterVolume] & 0x7F;
 
   m.ChannelCount = 0;
   for (int c = 0; c < kMaxChannels; ++c) {
-    uint8_t setting = h[64 + c];
+    uint8_t setting = h[at::kChannelSettings + c];
     Channels[c].Active = (setting & kChannelDisabled) == 0;
     Channels[c].ChannelType = ChannelTypeOf(setting);
     if (Channels[c].Active && ChannelPlayed(Channels[c].ChannelType)) m.ChannelCount = uint8_t(c + 1);

@@ -4,11 +4,12 @@
 #include <span>
 
 #include "player/errors.h"
+#include "s3m/s3m_layout.h"
 
 namespace player {
 
-constexpr uint16_t kHeaderBytes = 96;
-constexpr uint8_t kS3mFileType = 16;
+constexpr uint16_t kHeaderBytes = s3m::header::kBytes;
+using s3m::kS3mFileType;
 
 // Tracker versions 1300h..1303h pass, and so does any version whose low byte
 // is not zero.

@@ -55,13 +55,6 @@ void WriteSkyRamp(Single angleX, int spread, int depth) {
   });
 }
 
-void SavePalette() {
-  for (int i = 0; i < 256; ++i) {
-    vga::GetPaletteEntry(uint8_t(i), vga::Palette[size_t(i) * 3], vga::Palette[size_t(i) * 3 + 1],
-                         vga::Palette[size_t(i) * 3 + 2]);
-  }
-}
-
 void DrawSkyBackground(vga::ScreenPage page) {
   for (int y = 0; y < vga::kPageHeight; ++y) {
     const bool band = y < 4 || y > 195;
@@ -80,12 +73,6 @@ void DrawCaptions(const CaptionList& captions, vga::ScreenPage sprite, vga::Scre
     if (c.w <= 0 || c.h <= 0) continue;
     vga::TransparentBlit(c.dx, c.dy, c.sx, c.sy, c.w, c.h, c.offset, sprite, work);
   }
-}
-
-void SetVideoMode(uint8_t mode) {
-  pc::Regs r;
-  r.ax = mode;
-  pc::Int(0x10, r);
 }
 
 int16_t TruncWord(rt::Extended value) {

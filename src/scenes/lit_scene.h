@@ -7,8 +7,8 @@
 #include <span>
 
 #include "data/mesh.h"
-#include "scenes/projected_vertex.h"
 #include "scenes/mesh_renderer.h"
+#include "scenes/projected_vertex.h"
 #include "scenes/transform.h"
 #include "vga/screen.h"
 
@@ -41,9 +41,6 @@ void WriteRamp(int first, int count, Colour colour) {
 }
 // The sky: entries 177..239 to blue Trunc(cos(c / spread - 10 angleX) x depth + depth).
 void WriteSkyRamp(Single angleX, int spread, int depth);
-// The DAC's 256 entries into the palette store the fades scale.
-void SavePalette();
-
 // Rows 0..3 and 196..199 black, each row y between in sky colour 177 + y div 8.
 void DrawSkyBackground(vga::ScreenPage page);
 // Black columns 319, 318, 317 and, with `leftToo`, 0, 1 and 2, over all rows.
@@ -64,9 +61,6 @@ struct CaptionList {
 // Each caption of the list from the sprite page onto the work page; those
 // of no width or height draw nothing.
 void DrawCaptions(const CaptionList& captions, vga::ScreenPage sprite, vga::ScreenPage work);
-
-// Sets the video mode through the BIOS video service.
-void SetVideoMode(uint8_t mode);
 
 // A value truncated toward zero into a screen word, saturated at its ends.
 int16_t TruncWord(rt::Extended value);

@@ -37,20 +37,11 @@ View view;                  // camera of the silhouette being drawn
 
 int16_t Saturated(int32_t value) { return int16_t(std::clamp<int32_t>(value, -32768, 32767)); }
 
-void SetMode13h() {
-  pc::Regs r;
-  r.ax = 0x0013;
-  pc::Int(0x10, r);
-}
-
 // Ramp 0..63 from dark blue (0, 0, 20) to pale grey-blue (63, 63, 51); the
 // rest stays black. The palette store takes the whole DAC for the fades.
 void SetUpPalette() {
   for (int i = 0; i < 64; ++i) vga::SetPaletteEntry(uint8_t(i), uint8_t(i), uint8_t(i), uint8_t(i / 2 + 20));
-  for (int i = 0; i < 256; ++i) {
-    vga::GetPaletteEntry(uint8_t(i), vga::Palette[size_t(i) * 3], vga::Palette[size_t(i) * 3 + 1],
-                         vga::Palette[size_t(i) * 3 + 2]);
-  }
+  vga::SavePalette();
 }
 
 // Fades in over 0 <= t < 3.15 and out over 24 < t < 27.15, by the time of
@@ -187,7 +178,7 @@ void RunSceneA() {
                                              kSceneAProjectedEntries);
   const vga::ScreenPage sheet = vga::AllocatePage();
 
-  SetMode13h();
+  vga::SetVideoMode(vga::kGraphicsMode);
   for (int i = 0; i < 256; ++i) vga::SetPaletteEntry(uint8_t(i), 0, 0, 0);
   // The sheet goes through display memory into its page unseen: every colour is black.
   vga::ShowSpriteSheet();

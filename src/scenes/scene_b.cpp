@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "data/scene_models.h"
-#include "settings/settings.h"
 #include "pc/cpu.h"
 #include "player/order_position.h"
 #include "scenes/transform.h"
+#include "settings/settings.h"
 #include "timer/timer.h"
 #include "vga/draw.h"
 
@@ -165,7 +165,7 @@ void RunSceneB() {
       AllocateLitSceneArrays(data::SnowmanAndFirs.faces.size(), data::SnowmanAndFirs.vertices.size());
   LandscapeFaceColours(data::Landscape, arrays.landscapeColours);
   WritePalette();
-  SavePalette();
+  vga::SavePalette();
   state.SceneTime = kSetUpTime;
   state.StartTicks = timer::ReadTickCount();
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "data/scene_models.h"
-#include "settings/settings.h"
 #include "player/order_position.h"
 #include "scenes/rasteriser.h"
 #include "scenes/transform.h"
+#include "settings/settings.h"
 #include "timer/timer.h"
 #include "vga/draw.h"
 
@@ -26,7 +26,6 @@ constexpr Single kSetUpTime = 1.26f;     // what t holds until the first frame s
 constexpr uint16_t kFadeOutAfter = 23;   // the fade-out starts, and the scene ends, above this position
 constexpr int kSkySpread = 20, kSkyDepth = 10;
 constexpr uint8_t kCaptionOffset = 10;
-constexpr uint8_t kTextMode = 0x03;
 
 SceneCState state;                                 // the scene's progress
 View view;                                         // the camera
@@ -199,7 +198,7 @@ void RunSceneC() {
   LandscapeFaceColours(data::Landscape, memory.arrays.landscapeColours);
   MakeSnow();
   WritePalette();
-  SavePalette();
+  vga::SavePalette();
   state.SceneTime = kSetUpTime;
   state.StartTicks = timer::ReadTickCount();
 
@@ -209,7 +208,7 @@ void RunSceneC() {
 
   rt::Release(mark);
   timer::RemoveTimer();
-  SetVideoMode(kTextMode);
+  vga::SetVideoMode(vga::kTextMode);
   const uint32_t elapsed = timer::ReadTickCount() - state.StartTicks;
   rt::WriteLn(FrameRateLine(state.FrameCount, elapsed));
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "pc/cpu.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "rt/runtime.h"
@@ -58,6 +59,21 @@ void GetPaletteEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue)
   red = pc::In(kDacDataPort);
   green = pc::In(kDacDataPort);
   blue = pc::In(kDacDataPort);
+}
+
+void StartVga() { Palette.fill(0); }
+
+void SetVideoMode(uint8_t mode) {
+  pc::Regs r;
+  r.ax = mode;   // AH 00h: set mode
+  pc::Int(0x10, r);
+}
+
+void SavePalette(int count) {
+  for (int i = 0; i < count; ++i) {
+    uint8_t* entry = &Palette[size_t(i) * 3];
+    GetPaletteEntry(uint8_t(i), entry[0], entry[1], entry[2]);
+  }
 }
 
 uint8_t ScaleComponent(uint8_t component, uint8_t level) {

@@ -16,6 +16,15 @@ constexpr uint32_t kPageBytes = 64000;
 // The one stored palette, 256 x (red, green, blue), each 0..63.
 inline std::array<uint8_t, 768> Palette{};
 
+// The video modes the program uses, set through the video BIOS (int 10h 00h),
+// which clears the screen and loads the mode's default colours.
+constexpr uint8_t kTextMode = 0x03;       // 80 x 25 colour text
+constexpr uint8_t kGraphicsMode = 0x13;   // 320 x 200, 256 colours
+void SetVideoMode(uint8_t mode);
+
+// The start routine: the stored palette all black.
+void StartVga();
+
 ScreenPage AllocatePage();                           // from the heap, cleared
 void ClearPage(ScreenPage page);
 void CopyPage(ScreenPage source, ScreenPage destination);
@@ -23,6 +32,8 @@ void WaitRetrace();
 void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 void GetPaletteEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
 void SetPaletteLevel(uint8_t level);
+// Reads DAC entries 0 .. count - 1 into the stored Palette, for the fades.
+void SavePalette(int count = 256);
 
 // The page as host memory, for the drawing routines.
 uint8_t* PagePixels(ScreenPage page);

@@ -8,7 +8,7 @@
 
 #include "apps/module_render.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "pc/machine.h"
 #include "rt/runtime.h"
 #include "support/scripted_machine.h"
+#include "support/test_host.h"
 
 namespace blaster_test {
 
@@ -26,18 +27,6 @@ struct Machine {
   std::vector<int16_t>* sound = nullptr;               // gets the machine's sound, when given
 };
 
-// The scripted host that also hears the sound.
-class DriverHost : public intro_test::ScriptedHost {
- public:
-  DriverHost(std::string_view script, std::vector<int16_t>* sound) : ScriptedHost(script), sound_(sound) {}
-  void SoundReady(const int16_t* interleaved, int frames) override {
-    if (sound_ != nullptr) sound_->insert(sound_->end(), interleaved, interleaved + 2 * frames);
-  }
-
- private:
-  std::vector<int16_t>* sound_;
-};
-
 inline pc::SoundCardConfig Card(pc::SoundCardType type, uint16_t port = 0x220, uint8_t irq = 7,
                                 uint8_t dma8 = 1, uint8_t dma16 = 5) {
   return pc::SoundCardConfig{type, port, irq, dma8, dma16};
@@ -45,7 +34,13 @@ inline pc::SoundCardConfig Card(pc::SoundCardType type, uint16_t port = 0x220, u
 
 // Boots, starts the driver and runs `body` as the program.
 inline DriverRun RunDriver(const Machine& machine, const std::function<void()>& body) {
-  DriverHost host(machine.keys, machine.sound);
+  // Types the key script; hears the sound into machine.sound when it is given.
+  support::TestHost host(machine.keys);
+  if (machine.sound != nullptr) {
+    host.onSound = [sound = machine.sound](const int16_t* interleaved, int frames) {
+      sound->insert(sound->end(), interleaved, interleaved + 2 * frames);
+    };
+  }
   pc::Config config;
   config.soundCard = machine.card;
   config.blaster = machine.blaster;

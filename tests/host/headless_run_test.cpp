@@ -2,7 +2,6 @@
 // bytes, the exports keep picture and sound on one clock, shots show the
 // refresh that was on the screen, and key scripts drive the program.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <csignal>
@@ -21,6 +20,7 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "support/fake_program.h"
+#include "support/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -32,13 +32,6 @@ std::string ReadFile(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-fs::path FreshDir(const std::string& name) {
-  // The process id keeps runs of the suite side by side (other checkouts) apart.
-  const fs::path dir = fs::path(testing::TempDir()) / ("host_run_" + std::to_string(::getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 uint32_t Be32(const std::string& s, size_t at) {
   return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
@@ -128,7 +121,8 @@ Options ExportingOptions(const fs::path& dir) {
 }
 
 TEST(HeadlessRun, SameOptionsGiveTheSameBytes) {
-  const fs::path first = FreshDir("same_1"), second = FreshDir("same_2");
+  const support::ScratchDir firstDir("host_run_same_1"), secondDir("host_run_same_2");
+  const fs::path first = firstDir.path(), second = secondDir.path();
   ASSERT_EQ(RunFake(ExportingOptions(first), [] { fake::Show(20); }).code, 0);
   ASSERT_EQ(RunFake(ExportingOptions(second), [] { fake::Show(20); }).code, 0);
   for (const char* name : {"all.wav", "show.y4m", "show.wav", "at_0.1.png", "at_0.png", "after_end.txt"}) {
@@ -139,7 +133,8 @@ TEST(HeadlessRun, SameOptionsGiveTheSameBytes) {
 }
 
 TEST(HeadlessRun, VideoFramesAndSoundShareOneClock) {
-  const fs::path dir = FreshDir("clock");
+  const support::ScratchDir scratch("host_run_clock");
+  const fs::path dir = scratch.path();
   Options o = ExportingOptions(dir);
   o.until = pc::kSecond / 2;
   const RunResult run = RunFake(o, [] { fake::Show(-1); });
@@ -164,7 +159,8 @@ TEST(HeadlessRun, VideoFramesAndSoundShareOneClock) {
 }
 
 TEST(HeadlessRun, ShotsShowTheRefreshOnTheScreenAtTheirTime) {
-  const fs::path dir = FreshDir("shots");
+  const support::ScratchDir scratch("host_run_shots");
+  const fs::path dir = scratch.path();
   Options o = ExportingOptions(dir);
   const RunResult run = RunFake(o, [] { fake::Show(20); });
   ASSERT_EQ(run.code, 0);
@@ -231,7 +227,8 @@ TEST(HeadlessRun, CtrlCEndsTheProgramThroughItsExitChain) {
 
 TEST(HeadlessRun, VideoThroughFfmpegWhenItIsInstalled) {
   if (!FindOnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
-  const fs::path dir = FreshDir("ffmpeg");
+  const support::ScratchDir scratch("host_run_ffmpeg");
+  const fs::path dir = scratch.path();
   Options o;
   o.headless = true;
   o.video = dir / "show.mp4";

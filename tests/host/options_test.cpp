@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/options.h"
+#include "support/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -169,8 +170,8 @@ TEST(Options, EveryOptionInTheHelpIsParsed) {
 }
 
 TEST(Options, DriveDefaultsToAFolderHoldingTheModuleInAnyCase) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "drive_choice";
-  std::filesystem::remove_all(dir);
+  const support::ScratchDir scratch("drive_choice");
+  const std::filesystem::path dir = scratch.path();
   std::filesystem::create_directories(dir / "with");
   std::filesystem::create_directories(dir / "without");
   std::ofstream(dir / "with" / "KELM_M12.S3M") << "x";
@@ -178,7 +179,6 @@ TEST(Options, DriveDefaultsToAFolderHoldingTheModuleInAnyCase) {
   EXPECT_EQ(ChooseDrive(std::nullopt, dir / "with", "/shipped"), dir / "with");
   EXPECT_EQ(ChooseDrive(std::nullopt, dir / "without", "/shipped"), "/shipped");
   EXPECT_EQ(ChooseDrive(std::filesystem::path("/given"), dir / "with", "/shipped"), "/given");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

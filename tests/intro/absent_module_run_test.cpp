@@ -12,7 +12,7 @@
 #include "intro/intro.h"
 #include "settings/settings.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

@@ -24,27 +24,23 @@ TEST_P(FatalErrorMessages, NameTheCode) {
   EXPECT_EQ(intro::FatalErrorMessage(c.code), c.message);
 }
 
+// One row per branch: the code with no error, -1 told apart by which of the
+// two error words holds it (and neither), a code with its own line, and one
+// without.
 INSTANTIATE_TEST_SUITE_P(
     Codes, FatalErrorMessages,
-    testing::Values(
-        MessageCase{0, 0, 0, " Hmm no error what's wrong ? "},
-        MessageCase{-1, -1, 0, " Not enough memory for music! "},
-        MessageCase{-1, 0, -1, "Not enough memory for DMA buffer!"},
-        MessageCase{-1, -1, -1, " Not enough memory for music! "},
-        MessageCase{-1, 0, 0, " Somethings going wrong, but I dounno about that errorcode: -1  "},
-        MessageCase{-2, -2, 0, " Wrong file format. Not a S3M ? "},
-        MessageCase{-3, -3, 0, " File corrupt. "},
-        MessageCase{-4, -4, 0, " File does not exist. "},
-        MessageCase{-5, -5, 0, " Somethings going wrong, but I dounno about that errorcode: -5  "},
-        MessageCase{-6, 0, -6, " Somethings going wrong, but I dounno about that errorcode: -6  "},
-        MessageCase{-7, 0, -7, " Need a 386 or higher. "},
-        MessageCase{-8, 0, -8, " No sounddevice set. (wrong code - shame on you programmer) "},
-        MessageCase{-9, 0, -9, " Somethings going wrong, but I dounno about that errorcode: -9  "},
-        MessageCase{-10, -10, 0, " Somethings going wrong, but I dounno about that errorcode: -10  "},
-        MessageCase{-11, -11, 0, " Loading stoped by user <- only for betatest ! "},
-        MessageCase{-12, -12, 0, " Somethings going wrong, but I dounno about that errorcode: -12  "},
-        MessageCase{7, 0, 0, " Somethings going wrong, but I dounno about that errorcode: 7  "},
-        MessageCase{-32768, 0, 0, " Somethings going wrong, but I dounno about that errorcode: -32768  "}));
+    testing::Values(MessageCase{0, 0, 0, " Hmm no error what's wrong ? "},
+                    MessageCase{-1, -1, 0, " Not enough memory for music! "},
+                    MessageCase{-1, 0, -1, "Not enough memory for DMA buffer!"},
+                    MessageCase{-1, -1, -1, " Not enough memory for music! "},
+                    MessageCase{-1, 0, 0, " Somethings going wrong, but I dounno about that errorcode: -1  "},
+                    MessageCase{-4, -4, 0, " File does not exist. "},
+                    MessageCase{-5, -5, 0, " Somethings going wrong, but I dounno about that errorcode: -5  "}),
+    [](const testing::TestParamInfo<MessageCase>& param) {
+      const MessageCase& c = param.param;
+      auto word = [](player::PlayerError e) { return e < 0 ? "minus" + std::to_string(-e) : std::to_string(e); };
+      return "code_" + word(c.code) + "_load_" + word(c.loadError) + "_playback_" + word(c.playbackError);
+    });
 
 bool exitProcedureRan = false;
 int columnAtEnd = 0;
@@ -65,7 +61,7 @@ bool SpeakerWasSwitched() {
 class FatalErrorEnd : public testing::TestWithParam<player::PlayerError> {};
 
 TEST_P(FatalErrorEnd, ClearsPrintsOneLineAndEndsWithZero) {
-  intro_test::ScriptedHost host("");
+  support::TestHost host("");
   intro_test::BootWithKeys(host);
   player::LoadError = GetParam();
   player::PlaybackError = 0;
@@ -97,6 +93,9 @@ TEST_P(FatalErrorEnd, ClearsPrintsOneLineAndEndsWithZero) {
 }
 
 // The longest line wraps onto the second row, the others stand on one.
-INSTANTIATE_TEST_SUITE_P(Codes, FatalErrorEnd, testing::Values(0, -4, -11, -10));
+INSTANTIATE_TEST_SUITE_P(Codes, FatalErrorEnd, testing::Values(0, -4, -11, -10),
+                         [](const testing::TestParamInfo<player::PlayerError>& param) {
+                           return "code_" + std::to_string(-param.param) + (param.param < 0 ? "_below_zero" : "");
+                         });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "player/order_position.h"
 #include "rt/runtime.h"
 #include "settings/settings.h"
+#include "support/scratch_dir.h"
 #include "support/scripted_machine.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct SequenceRun {
 // Runs the program to its end. Nothing plays music here, so the test stands
 // in for it: once the scenes are on, the order position is past the end of
 // every scene, so each ends as soon as it may.
-SequenceRun RunIntro(intro_test::ScriptedHost& host, bool pretendDpmi = false) {
+SequenceRun RunIntro(support::TestHost& host, bool pretendDpmi = false) {
   intro_test::BootWithKeys(host, pretendDpmi);
   host.onPoll = [] {
     if (pc::VideoMode() == 0x13) player::OrderPosition = 24;
@@ -69,11 +70,10 @@ size_t Find(const std::vector<pc::PortAccess>& trace, size_t from, uint16_t port
 }
 
 TEST(Sequence, AMissingModuleEndsAfterTheMenuWithTheLoadersMessage) {
-  intro_test::ScriptedHost host("1");
-  const std::filesystem::path empty = std::filesystem::path(testing::TempDir()) / "no_module";
-  std::filesystem::create_directories(empty);
+  support::TestHost host("1");
+  const support::ScratchDir empty("no_module");
   pc::Config config;
-  config.drive = empty;
+  config.drive = empty.path();
   pc::Boot(config, &host);
   const int exitCode = rt::RunProgram(intro::Main);
   EXPECT_EQ(exitCode, 0);
@@ -82,7 +82,7 @@ TEST(Sequence, AMissingModuleEndsAfterTheMenuWithTheLoadersMessage) {
 }
 
 TEST(Sequence, RunsFromTheMenuToTheCreditLine) {
-  intro_test::ScriptedHost host("F1,F1,1");
+  support::TestHost host("F1,F1,1");
   const SequenceRun run = RunIntro(host);
 
   EXPECT_EQ(run.exitCode, 0);
@@ -109,7 +109,7 @@ TEST(Sequence, RunsFromTheMenuToTheCreditLine) {
 }
 
 TEST(Sequence, FadesInSixtyFourStepsThenMasksTheKeyboardForTheScenes) {
-  intro_test::ScriptedHost host("1");
+  support::TestHost host("1");
   const SequenceRun run = RunIntro(host);
   const auto& trace = run.trace;
 
@@ -149,7 +149,7 @@ class KeyDuringSceneA : public testing::TestWithParam<BetweenScenesCase> {};
 
 TEST_P(KeyDuringSceneA, OnlyEscsPressCodeSkipsTheOtherScenes) {
   const BetweenScenesCase& c = GetParam();
-  intro_test::ScriptedHost host("1");
+  support::TestHost host("1");
   intro_test::BootWithKeys(host, false);
   bool sent = false;
   host.onPoll = [&] {
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BetweenScenesCase>& param) { return std::string(param.param.name); });
 
 TEST(Sequence, EscInTheMenuEndsAtOnce) {
-  intro_test::ScriptedHost host("ESC");
+  support::TestHost host("ESC");
   const SequenceRun run = RunIntro(host);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(run.returned);
@@ -184,7 +184,7 @@ TEST(Sequence, EscInTheMenuEndsAtOnce) {
 
 TEST(Sequence, TheKeyThatEndsTheWarningIsTheMenusFirstKey) {
   // Method 3 then asks for the card by hand, once the module has loaded.
-  intro_test::ScriptedHost host("3,@1:4,@1.1:2,@1.2:1,@1.3:5,@1.4:7");
+  support::TestHost host("3,@1:4,@1.1:2,@1.2:1,@1.3:5,@1.4:7");
   const SequenceRun run = RunIntro(host, true);
   EXPECT_TRUE(run.returned);
   EXPECT_EQ(settings::SetupMethod, 3);

@@ -18,7 +18,7 @@ struct MenuRun {
   uint8_t textAttr = 0;
 };
 
-MenuRun RunMenu(intro_test::ScriptedHost& host) {
+MenuRun RunMenu(support::TestHost& host) {
   intro_test::BootWithKeys(host);
   MenuRun run;
   run.exitCode = rt::RunProgram([&] {
@@ -47,7 +47,7 @@ class MenuKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(MenuKeys, SetTheChoiceAndTheToggle) {
   const KeyCase& c = GetParam();
-  intro_test::ScriptedHost host(c.keys);
+  support::TestHost host(c.keys);
   const MenuRun run = RunMenu(host);
 
   EXPECT_EQ(run.exitCode, 0);
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KeyCase>& test) { return std::string(test.param.name); });
 
 TEST(SetupMenu, PaintsTheMenuBelowTheBanner) {
-  intro_test::ScriptedHost host("1");
+  support::TestHost host("1");
   RunMenu(host);
 
   EXPECT_EQ(ScreenText(1, 20, 80), "Sound:" + std::string(39, ' ') + "Animation:" + std::string(25, ' '));

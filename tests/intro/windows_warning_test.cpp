@@ -25,7 +25,7 @@ class DetectWindowsTest : public testing::TestWithParam<DetectCase> {};
 
 TEST_P(DetectWindowsTest, AsksInOrderAndStopsAtTheFirstYes) {
   const DetectCase& c = GetParam();
-  intro_test::ScriptedHost host("");
+  support::TestHost host("");
   intro_test::BootWithKeys(host);
   std::vector<uint16_t> calls;
   pc::SetVector(0x2F, pc::RegisterNative("test multiplex", [&](pc::Regs& r) {
@@ -57,7 +57,7 @@ struct WarningRun {
   bool speakerSwitched = false;
 };
 
-WarningRun RunWarning(intro_test::ScriptedHost& host, bool pretendDpmi) {
+WarningRun RunWarning(support::TestHost& host, bool pretendDpmi) {
   intro_test::BootWithKeys(host, pretendDpmi);
   WarningRun run;
   pc::TracePorts(true);
@@ -74,7 +74,7 @@ WarningRun RunWarning(intro_test::ScriptedHost& host, bool pretendDpmi) {
 }
 
 TEST(WindowsWarning, WarnsBeepsAndLeavesTheKeyForTheMenu) {
-  intro_test::ScriptedHost host("2");
+  support::TestHost host("2");
   const WarningRun run = RunWarning(host, true);
   const std::string text = "Warning! It is DOS intro! In Windows intro work very slow!";
   EXPECT_EQ(intro_test::ScreenText(1, 1, int(text.size())), text);
@@ -85,7 +85,7 @@ TEST(WindowsWarning, WarnsBeepsAndLeavesTheKeyForTheMenu) {
 }
 
 TEST(WindowsWarning, SaysNothingAndWaitsForNothingOnPlainDos) {
-  intro_test::ScriptedHost host("2");
+  support::TestHost host("2");
   const WarningRun run = RunWarning(host, false);
   EXPECT_EQ(intro_test::ScreenText(1, 1, 80).find("Warning"), std::string::npos);
   EXPECT_EQ(run.retraces, 0u);

@@ -13,7 +13,7 @@ std::string MusicFolder() { return std::string(INTRO_SOURCE_DIR) + "/music"; }
 
 const std::vector<uint8_t>& CommittedBytes() {
   static const std::vector<uint8_t> bytes = [] {
-    std::ifstream in(MusicFolder() + "/" + kModuleName, std::ios::binary);
+    std::ifstream in(MusicFolder() + "/" + std::string(settings::kModuleFileName), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read the committed module");
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }();

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "module.h"
+#include "settings/settings.h"
 
 namespace music_test {
-
-inline const char* const kModuleName = "kelm_m12.s3m";
 
 std::string MusicFolder();
 const std::vector<uint8_t>& CommittedBytes();

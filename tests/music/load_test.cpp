@@ -15,15 +15,10 @@
 #include "player/loader.h"
 #include "player/module.h"
 #include "rt/runtime.h"
+#include "settings/settings.h"
+#include "support/test_host.h"
 
 namespace {
-
-class QuietHost : public pc::Host {
- public:
-  void ConsoleOutput(std::string_view utf8) override { console += utf8; }
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
-  std::string console;
-};
 
 // Bytes of the largest block DOS could give now.
 uint32_t LargestDosBlockBytes() {
@@ -50,13 +45,13 @@ Loaded LoadCommitted(bool ems) {
   pc::Config config;
   config.drive = music_test::MusicFolder();
   config.ems = ems;
-  QuietHost host;
+  support::TestHost host;
   pc::Boot(config, &host);
   Loaded loaded;
   rt::RunProgram([&] {
     ems::EmsStart();
     player::InitPlayer();
-    loaded.ok = player::LoadModule(music_test::kModuleName);
+    loaded.ok = player::LoadModule(settings::kModuleFileName);
     loaded.error = player::LoadError;
     loaded.info = player::ModuleInfo;
     loaded.largestFreeBlock = LargestDosBlockBytes();

@@ -17,14 +17,11 @@
 #include "player/sequencer.h"
 #include "player/tick_dump.h"
 #include "rt/runtime.h"
+#include "settings/settings.h"
+#include "support/test_host.h"
 #include "timeline.h"
 
 namespace {
-
-class QuietHost : public pc::Host {
- public:
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
-};
 
 struct Stepped {
   music::Timeline timeline;      // as the composer's tool records it
@@ -38,7 +35,7 @@ Stepped StepModule(const std::filesystem::path& file, bool ems) {
   pc::Config config;
   config.drive = file.parent_path();
   config.ems = ems;
-  QuietHost host;
+  support::TestHost host;
   pc::Boot(config, &host);
   Stepped result;
   rt::RunProgram([&] {
@@ -85,7 +82,7 @@ void ExpectSameTimeline(const Stepped& stepped, const music::Timeline& planned) 
 
 TEST(SequencerTimeline, CommittedModuleStepsToItsEndAsTheComposerPlannedWithAndWithoutEms) {
   const music::Timeline planned = music::WalkTimeline(music_test::CommittedModule());
-  const std::filesystem::path file = std::filesystem::path(music_test::MusicFolder()) / music_test::kModuleName;
+  const std::filesystem::path file = std::filesystem::path(music_test::MusicFolder()) / settings::kModuleFileName;
   for (bool ems : {true, false}) {
     SCOPED_TRACE(ems ? "with EMS" : "without EMS");
     ExpectSameTimeline(StepModule(file, ems), planned);

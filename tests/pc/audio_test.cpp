@@ -7,16 +7,9 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "support/test_host.h"
 
 namespace {
-
-class SoundHost : public pc::Host {
- public:
-  void SoundReady(const int16_t* interleaved, int frames) override {
-    samples.insert(samples.end(), interleaved, interleaved + 2 * frames);
-  }
-  std::vector<int16_t> samples;
-};
 
 int64_t FramesAt(pc::Time t) { return int64_t((__extension__(__int128) t) * pc::kAudioRate / pc::kSecond); }
 
@@ -33,7 +26,8 @@ TEST(Speaker, SoundsCounter2sSquareWaveOnlyWhileBothBitsAreOn) {
     int hertz;
   };
   for (Case c : {Case{0x03, 1220}, Case{0x03, 440}, Case{0x01, 0}, Case{0x02, 0}, Case{0x00, 0}}) {
-    SoundHost host;
+    support::TestHost host;
+    host.keepSound = true;
     pc::Boot(pc::Config{}, &host);
     uint16_t divisor = uint16_t(1193180 / (c.hertz ? c.hertz : 1000));
     pc::Out(0x43, 0xB6);
@@ -46,20 +40,21 @@ TEST(Speaker, SoundsCounter2sSquareWaveOnlyWhileBothBitsAreOn) {
     size_t off = size_t(FramesAt(pc::Now()));
     pc::Delay(100 * pc::kMillisecond);
     pc::RenderSoundToNow();
-    ASSERT_EQ(host.samples.size(), size_t(2 * FramesAt(pc::Now())));
-    EXPECT_NEAR(RisingEdges(host.samples, on, off), c.hertz, 1) << int(c.bits);
+    ASSERT_EQ(host.sound.size(), size_t(2 * FramesAt(pc::Now())));
+    EXPECT_NEAR(RisingEdges(host.sound, on, off), c.hertz, 1) << int(c.bits);
     int16_t loudest = 0;
-    for (size_t i = on; i < off; ++i) loudest = std::max<int16_t>(loudest, host.samples[2 * i]);
+    for (size_t i = on; i < off; ++i) loudest = std::max<int16_t>(loudest, host.sound[2 * i]);
     if (c.hertz) {
       EXPECT_GT(loudest, 2000);
       EXPECT_LT(loudest, 16000) << "a moderate level";
     }
-    for (size_t i = 2 * off; i < host.samples.size(); ++i) ASSERT_EQ(host.samples[i], 0) << "silent after";
+    for (size_t i = 2 * off; i < host.sound.size(); ++i) ASSERT_EQ(host.sound[i], 0) << "silent after";
   }
 }
 
 TEST(Audio, SourcesMixFrameExactlyAndClampInsteadOfWrapping) {
-  SoundHost host;
+  support::TestHost host;
+  host.keepSound = true;
   pc::Boot(pc::Config{}, &host);
   auto loud = [](int32_t* mix, int frames, int64_t first) {
     for (int i = 0; i < 2 * frames; ++i) mix[i] += (first + i / 2) % 2 ? 30000 : -30000;
@@ -70,12 +65,12 @@ TEST(Audio, SourcesMixFrameExactlyAndClampInsteadOfWrapping) {
   pc::RemoveSoundSource(a);
   pc::Delay(10 * pc::kMillisecond);
   pc::RenderSoundToNow();
-  size_t frames = host.samples.size() / 2;
+  size_t frames = host.sound.size() / 2;
   EXPECT_EQ(int64_t(frames), FramesAt(pc::Now()));
   size_t removedAt = size_t(FramesAt(123 * pc::kMillisecond));
-  EXPECT_EQ(host.samples[0], -32768);
-  EXPECT_EQ(host.samples[3], 32767);
-  EXPECT_EQ(host.samples[2 * removedAt + 1], removedAt % 2 ? 30000 : -30000);
+  EXPECT_EQ(host.sound[0], -32768);
+  EXPECT_EQ(host.sound[3], 32767);
+  EXPECT_EQ(host.sound[2 * removedAt + 1], removedAt % 2 ? 30000 : -30000);
 }
 
 }  // namespace

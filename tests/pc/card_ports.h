@@ -6,17 +6,16 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "support/test_host.h"
 
 namespace card_test {
 
-// Collects the machine's sound.
-class SoundHost : public pc::Host {
- public:
-  void SoundReady(const int16_t* interleaved, int frames) override {
-    samples.insert(samples.end(), interleaved, interleaved + 2 * frames);
-  }
-  std::vector<int16_t> samples;
-};
+// A host that collects the machine's sound in `sound`.
+inline support::TestHost SoundHost() {
+  support::TestHost host;
+  host.keepSound = true;
+  return host;
+}
 
 inline void WriteDsp(uint16_t base, uint8_t value) {
   for (int i = 0; i < 1000 && (pc::In(uint16_t(base + 0x0C)) & 0x80); ++i) {

@@ -14,6 +14,7 @@
 #include "pc/pic.h"
 #include "pc/ports.h"
 #include "rt/runtime.h"
+#include "support/test_host.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -81,16 +82,11 @@ void Spin() {
 bool exitProcedureRan = false;
 void RecordingExit() { exitProcedureRan = true; }
 
-// A person at the keyboard who types nothing.
-class PatientHost : public pc::Host {
- public:
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Later; }
-};
-
 TEST(ProgramEnd, StopAtEndsThroughTheExitChainWithCode0) {
   pc::Config config;
   config.stopAt = 300 * pc::kMillisecond;
-  PatientHost host;
+  support::TestHost host;
+  host.whenNoKey = pc::KeySupply::Later;   // a person at the keyboard who types nothing
   for (auto body : {+[] { Spin(); }, +[] { pc::Delay(10 * pc::kSecond); },
                     +[] { pc::Int(0x16, pc::Regs{.ax = 0x0000}); },
                     +[] { for (;;) pc::Int(0x16, pc::Regs{.ax = 0x0100}); }}) {
@@ -235,30 +231,26 @@ TEST(IdleSpin, ALoopOfPollsWaitsForTheNextEvent) {
 
 namespace {
 
-// A real-time host that sleeps to each deadline it is given and notes it,
-// with the next event's time as the machine had it then.
-struct SleepingHost : pc::Host {
-  bool endsOnInput = false;
-  std::vector<std::pair<pc::Time, pc::Time>> sleeps;   // (until, next event)
-  void Idle(pc::Time until) override {
-    sleeps.emplace_back(until, pc::NextEventTime());
-    std::this_thread::sleep_for(std::chrono::nanoseconds(until - pc::Now()));
-  }
-  bool IdleEndsOnInput() const override { return endsOnInput; }
-};
 
 // A host whose sleep ends on input sleeps to the next event; any other is
 // woken at the next millisecond for the input poll, or its keys would wait.
 TEST(IdleSpin, ARealTimeWaitWakesForTheInputPollUnlessInputEndsTheSleep) {
   for (const bool endsOnInput : {false, true}) {
-    SleepingHost host;
-    host.endsOnInput = endsOnInput;
+    // A real-time host that sleeps to each deadline it is given and notes it,
+    // with the next event's time as the machine had it then.
+    support::TestHost host;
+    host.idleEndsOnInput = endsOnInput;
+    std::vector<std::pair<pc::Time, pc::Time>> sleeps;   // (until, next event)
+    host.onIdle = [&sleeps](pc::Time until) {
+      sleeps.emplace_back(until, pc::NextEventTime());
+      std::this_thread::sleep_for(std::chrono::nanoseconds(until - pc::Now()));
+    };
     pc::Config config;
     config.pacing = pc::Pacing::RealTime;
     pc::Boot(config, &host);
     for (int wait = 0; wait < 20; ++wait) pc::IdleUntilNextEvent();
-    ASSERT_FALSE(host.sleeps.empty());
-    for (const auto& [until, nextEvent] : host.sleeps) {
+    ASSERT_FALSE(sleeps.empty());
+    for (const auto& [until, nextEvent] : sleeps) {
       if (endsOnInput) {
         EXPECT_EQ(until, nextEvent);
       } else {
@@ -268,7 +260,7 @@ TEST(IdleSpin, ARealTimeWaitWakesForTheInputPollUnlessInputEndsTheSleep) {
     }
     if (!endsOnInput) {
       // A refresh lasts 14 ms: most of these sleeps end at an input poll.
-      EXPECT_GT(std::count_if(host.sleeps.begin(), host.sleeps.end(), [](const auto& s) { return s.first < s.second; }),
+      EXPECT_GT(std::count_if(sleeps.begin(), sleeps.end(), [](const auto& s) { return s.first < s.second; }),
                 10);
     }
   }

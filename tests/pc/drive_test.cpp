@@ -1,12 +1,12 @@
 // The emulated drive: names resolve without regard to case inside the drive's
 // directory and nothing outside it can be opened; open, read, seek and close.
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "rt/runtime.h"
 #include "support/dos_machine.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -21,8 +21,6 @@ void WriteFile(const fs::path& path, std::string_view contents) {
 class DriveTest : public testing::Test {
  protected:
   void SetUp() override {
-    base_ = fs::temp_directory_path() / ("pc_dos_drive_" + std::to_string(::getpid()));
-    fs::remove_all(base_);
     drive_ = base_ / "drive";
     fs::create_directories(drive_ / "Sub");
     WriteFile(base_ / "secret.txt", "SECRET");
@@ -35,7 +33,6 @@ class DriveTest : public testing::Test {
     config.drive = drive_;
     pc::Boot(config);
   }
-  void TearDown() override { fs::remove_all(base_); }
 
   static pc::Regs Open(std::string_view name, uint8_t access = 0) {
     return Dos(WithName(name, uint16_t(0x3D00 | access)));
@@ -56,7 +53,8 @@ class DriveTest : public testing::Test {
     return DosAx(uint16_t(0x4200 | origin), handle, uint16_t(d >> 16), uint16_t(d & 0xFFFF));
   }
 
-  fs::path base_, drive_;
+  support::ScratchDir base_{"pc_drive"};   // the drive and what lies beside it
+  fs::path drive_;
 };
 
 struct Refusal {

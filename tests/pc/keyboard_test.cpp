@@ -8,6 +8,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -102,26 +103,20 @@ TEST(BiosKeyboard, KeyCheckReportsWithoutTaking) {
   EXPECT_EQ(pc::Int(0x16, pc::Regs{.ax = 0x0200}).al() & 0x20, 0x20) << "Num Lock on";
 }
 
-// Types the script's keys one per request, and says when it has none left.
-class ScriptHost : public pc::Host {
- public:
-  explicit ScriptHost(std::vector<uint8_t> keys, pc::KeySupply whenEmpty) : keys_(keys), whenEmpty_(whenEmpty) {}
-  pc::KeySupply KeyWanted() override {
-    ++asked;
-    if (next_ == keys_.size()) return whenEmpty_;
-    pc::KeyboardReceive(keys_[next_++]);
+// Types `keys` one scan code per request, and says none will come when it has
+// none left.
+support::TestHost TypingHost(std::vector<uint8_t> keys) {
+  support::TestHost host;
+  host.keyWanted = [keys, next = size_t(0)]() mutable {
+    if (next == keys.size()) return pc::KeySupply::Never;
+    pc::KeyboardReceive(keys[next++]);
     return pc::KeySupply::Typed;
-  }
-  int asked = 0;
-
- private:
-  std::vector<uint8_t> keys_;
-  size_t next_ = 0;
-  pc::KeySupply whenEmpty_;
-};
+  };
+  return host;
+}
 
 TEST(BiosKeyboard, AWaitTakesTheHostsKeysThenEndsWhenNoneWillCome) {
-  ScriptHost host({0x02, 0x03}, pc::KeySupply::Never);
+  support::TestHost host = TypingHost({0x02, 0x03});
   pc::Boot(pc::Config{}, &host);
   EXPECT_EQ(ReadKey(), 0x0231);
   EXPECT_EQ(ReadKey(), 0x0332);
@@ -139,7 +134,7 @@ TEST(BiosKeyboard, WithoutAHostAKeyWaitEnds) {
 }
 
 TEST(BiosKeyboard, SpinningOnTheKeyCheckWithNoKeyToComeEnds) {
-  ScriptHost host({}, pc::KeySupply::Never);
+  support::TestHost host = TypingHost({});
   pc::Boot(pc::Config{}, &host);
   int checks = 0;
   try {
@@ -155,17 +150,15 @@ TEST(BiosKeyboard, SpinningOnTheKeyCheckWithNoKeyToComeEnds) {
 
 TEST(BiosKeyboard, AKeyCheckLoopWaitsForAKeyThatComesLater) {
   // The host types one key when 0.5 s of virtual time have passed.
-  class LateHost : public pc::Host {
-   public:
-    void PollInput() override {
-      if (!typed && pc::Now() >= pc::kSecond / 2) {
-        typed = true;
-        pc::KeyboardReceive(0x1C);
-      }
+  support::TestHost host;
+  bool typed = false;
+  host.onPoll = [&typed] {
+    if (!typed && pc::Now() >= pc::kSecond / 2) {
+      typed = true;
+      pc::KeyboardReceive(0x1C);
     }
-    pc::KeySupply KeyWanted() override { return typed ? pc::KeySupply::Never : pc::KeySupply::Later; }
-    bool typed = false;
-  } host;
+  };
+  host.keyWanted = [&typed] { return typed ? pc::KeySupply::Never : pc::KeySupply::Later; };
   pc::Boot(pc::Config{}, &host);
   while (pc::Int(0x16, pc::Regs{.ax = 0x0100}).zero()) {
   }

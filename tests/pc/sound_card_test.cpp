@@ -149,7 +149,7 @@ class BitExactTest : public testing::TestWithParam<StreamCase> {};
 // (byte − 80h) × 256, in order, across the ring's wrap and the blocks.
 TEST_P(BitExactTest, TheStreamCarriesTheRingsBytesUnchanged) {
   const StreamCase& c = GetParam();
-  card_test::SoundHost host;
+  support::TestHost host = card_test::SoundHost();
   pc::Boot(CardConfig(c.type), &host);
   IrqCounter irqs;
   irqs.Install(true);
@@ -185,15 +185,15 @@ TEST_P(BitExactTest, TheStreamCarriesTheRingsBytesUnchanged) {
   const size_t frames = 45454 / 5;
   EXPECT_NEAR(irqs.count, int(frames * channels / 1000), 1);
   size_t start = 0;
-  while (start < host.samples.size() && host.samples[start] == 0) ++start;
+  while (start < host.sound.size() && host.sound[start] == 0) ++start;
   ASSERT_LT(start, size_t(2 * 100)) << "the card starts within a few frames";
   ASSERT_EQ(start % 2, 0u);
-  size_t played = (host.samples.size() - start) / 2 - 10;
+  size_t played = (host.sound.size() - start) / 2 - 10;
   ASSERT_GT(played, frames - 200);
   for (size_t f = 0; f < played; ++f) {
     for (int side = 0; side < 2; ++side) {
       uint8_t byte = ring[(f * size_t(channels) + size_t(c.stereo ? side : 0)) % ringBytes];
-      ASSERT_EQ(host.samples[start + 2 * f + size_t(side)], (int(byte) - 128) * 256) << "frame " << f << " side " << side;
+      ASSERT_EQ(host.sound[start + 2 * f + size_t(side)], (int(byte) - 128) * 256) << "frame " << f << " side " << side;
     }
   }
 }
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, BitExactTest,
 // At another rate the sound is converted: a tone keeps its pitch, and once it
 // has started it plays without a gap.
 TEST(SoundCard, OtherRatesAreResampledWithoutGaps) {
-  card_test::SoundHost host;
+  support::TestHost host = card_test::SoundHost();
   pc::Boot(CardConfig(SoundCardType::Sb2), &host);
   IrqCounter irqs;
   irqs.Install(true);
@@ -230,22 +230,22 @@ TEST(SoundCard, OtherRatesAreResampledWithoutGaps) {
   pc::RenderSoundToNow();
   EXPECT_EQ(irqs.count, 20);
   size_t first = 0;
-  while (first < host.samples.size() && std::abs(host.samples[first]) < 1000) first += 2;
+  while (first < host.sound.size() && std::abs(host.sound[first]) < 1000) first += 2;
   ASSERT_LT(first, size_t(2 * 2000));
   int crossings = 0;
   int quiet = 0, longestQuiet = 0;
-  for (size_t i = first + 2; i + 1 < host.samples.size(); i += 2) {
-    crossings += host.samples[i - 2] < 0 && host.samples[i] >= 0;
-    quiet = std::abs(host.samples[i]) < 100 ? quiet + 1 : 0;
+  for (size_t i = first + 2; i + 1 < host.sound.size(); i += 2) {
+    crossings += host.sound[i - 2] < 0 && host.sound[i] >= 0;
+    quiet = std::abs(host.sound[i]) < 100 ? quiet + 1 : 0;
     longestQuiet = std::max(longestQuiet, quiet);
   }
-  EXPECT_NEAR(crossings, double(500 * (host.samples.size() - first) / 2 / 45454), 3);
+  EXPECT_NEAR(crossings, double(500 * (host.sound.size() - first) / 2 / 45454), 3);
   EXPECT_LT(longestQuiet, 5) << "no gap";
 }
 
 TEST(SoundCard, TheSpeakerGatesTheOlderCardsOnly) {
   for (SoundCardType type : {SoundCardType::SbPro, SoundCardType::Sb16}) {
-    card_test::SoundHost host;
+    support::TestHost host = card_test::SoundHost();
     pc::Boot(CardConfig(type), &host);
     IrqCounter irqs;
     irqs.Install(true);
@@ -260,7 +260,7 @@ TEST(SoundCard, TheSpeakerGatesTheOlderCardsOnly) {
     WriteDsp(kBase, 0x90);
     pc::Delay(50 * pc::kMillisecond);
     pc::RenderSoundToNow();
-    int16_t loudest = *std::max_element(host.samples.begin(), host.samples.end());
+    int16_t loudest = *std::max_element(host.sound.begin(), host.sound.end());
     EXPECT_EQ(loudest, type == SoundCardType::Sb16 ? 0x40 * 256 : 0) << int(type);
     EXPECT_GT(irqs.count, 3) << "the transfer runs all the same";
   }

@@ -1,8 +1,6 @@
 // The VGA: the DAC ports, the retrace timing of port 3DAh, frames, int 10h.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "pc/cpu.h"
@@ -10,11 +8,28 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/vga_card.h"
+#include "support/test_host.h"
 #include "support/test_machine.h"
 
 namespace {
 
 pc::Time RefreshStart(uint64_t k) { return pc::PeriodicTime(0, k, pc::kSecond, pc::kRefreshHz); }
+
+// The real-time tests' host clock: it stands still but where a test or an idle
+// host moves it, so what they check cannot depend on how busy the machine is.
+pc::Time fakeHostTime = 0;
+pc::Time FakeHostClock() { return fakeHostTime; }
+
+// A real-time machine on the fake host clock, whose host's idles move it on to
+// the time the machine waits for.
+void BootOnFakeClock(support::TestHost& host) {
+  fakeHostTime = 0;
+  pc::Config config;
+  config.pacing = pc::Pacing::RealTime;
+  config.hostClock = FakeHostClock;
+  if (!host.onIdle) host.onIdle = [](pc::Time until) { fakeHostTime = until; };
+  pc::Boot(config, &host);
+}
 
 TEST(VgaDac, WritesAreSixBitAndAdvanceReadsLikewise) {
   pc::Boot(pc::Config{});
@@ -63,36 +78,42 @@ TEST(VgaRetrace, AWaitStartedDuringARetraceEndsAtTheStartOfTheNext) {
   EXPECT_LE(pc::Now(), RefreshStart(7) + pc::kPortAccessCost);
 }
 
-class FrameHost : public pc::Host {
- public:
-  void FrameReady(const pc::VgaFrame& frame) override {
-    times.push_back(frame.time);
-    numbers.push_back(frame.number);
-    firstPixels.push_back(frame.graphics[0]);
-  }
-  void Idle(pc::Time) override {
-    ++idles;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+// What the host was handed at each retrace, and how often it idled.
+struct FrameLog {
   std::vector<pc::Time> times;
   std::vector<uint64_t> numbers;
   std::vector<uint8_t> firstPixels;
   int idles = 0;
+  support::TestHost host;
+
+  FrameLog() {
+    host.onFrame = [this](const pc::VgaFrame& frame) {
+      times.push_back(frame.time);
+      numbers.push_back(frame.number);
+      firstPixels.push_back(frame.graphics[0]);
+    };
+    host.onIdle = [this](pc::Time until) {
+      ++idles;
+      fakeHostTime = until;
+    };
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
 };
 
 TEST(VgaFrames, EachRetraceHandsTheHostAFrameOfThatMoment) {
-  FrameHost host;
-  pc::Boot(pc::Config{}, &host);
+  FrameLog frames;
+  pc::Boot(pc::Config{}, &frames.host);
   pc::Int(0x10, pc::Regs{.ax = 0x0013});
   for (int i = 0; i < 10; ++i) {
     pc_test::WaitRetrace();
     pc::PokeB(0xA000, 0, uint8_t(i + 1));
   }
-  ASSERT_EQ(host.numbers.size(), 10u);
+  ASSERT_EQ(frames.numbers.size(), 10u);
   for (size_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(host.numbers[i], i + 1);
-    EXPECT_EQ(host.times[i], RefreshStart(i + 1));
-    EXPECT_EQ(host.firstPixels[i], i) << "the frame shows what was drawn before its retrace";
+    EXPECT_EQ(frames.numbers[i], i + 1);
+    EXPECT_EQ(frames.times[i], RefreshStart(i + 1));
+    EXPECT_EQ(frames.firstPixels[i], i) << "the frame shows what was drawn before its retrace";
   }
 }
 
@@ -106,29 +127,25 @@ TEST(VgaRetrace, AHeadlessWaitSkipsAheadInsteadOfReadingThePortAllFrame) {
 }
 
 TEST(VgaRetrace, ARealTimeWaitIdlesTheHostInsteadOfSpinning) {
-  FrameHost host;
-  pc::Config config;
-  config.pacing = pc::Pacing::RealTime;
-  pc::Boot(config, &host);
+  FrameLog frames;
+  BootOnFakeClock(frames.host);
   pc::TracePorts(true);
   for (int i = 0; i < 3; ++i) pc_test::WaitRetrace();
-  EXPECT_GT(host.idles, 0);
+  EXPECT_GT(frames.idles, 0);
   // Bursts of kIdleSpinThreshold reads between idles, and a little more at the edges.
-  EXPECT_LT(pc::PortTrace().size(), size_t(40 * (host.idles + 6)));
+  EXPECT_LT(pc::PortTrace().size(), size_t(40 * (frames.idles + 6)));
 }
 
 // A thread that wakes late must not miss a 64 us retrace: in real time the
 // next read after a retrace it did not see still shows it, once.
 TEST(VgaRetrace, ARealTimeReadAfterAnUnseenRetraceShowsItOnce) {
-  pc::Config config;
-  config.pacing = pc::Pacing::RealTime;
-  pc::Boot(config);
+  support::TestHost host;
+  BootOnFakeClock(host);
   pc_test::WaitRetrace();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));   // two refreshes, unread
-  EXPECT_TRUE(pc::In(0x3DA) & 0x08);
-  if (!pc::InVerticalRetrace()) {
-    EXPECT_FALSE(pc::In(0x3DA) & 0x08);
-  }
+  fakeHostTime = RefreshStart(3) + pc::kRefreshPeriod / 2;   // two refreshes on, unread, mid-picture
+  ASSERT_FALSE(pc::InVerticalRetrace());
+  EXPECT_TRUE(pc::In(0x3DA) & 0x08) << "the retrace no read saw";
+  EXPECT_FALSE(pc::In(0x3DA) & 0x08) << "shown once";
 }
 
 TEST(BiosVideo, ModeSetsClearMemoryAndLoadTheModesColours) {

@@ -8,15 +8,17 @@
 #include "player/dos_memory.h"
 #include "player/instrument.h"
 #include "player/loader.h"
+#include "player/errors.h"
 #include "player/module.h"
+#include "player/order_position.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 
 TEST(InitPlayer, WithoutDosMemoryForTheTableEndsWithCodeOne) {
-  loader_test::ConsoleHost host;
+  support::TestHost host;
   pc::Boot(pc::Config{}, &host);
   const int code = rt::RunProgram([] {
     pc::Regs r;
@@ -30,11 +32,25 @@ TEST(InitPlayer, WithoutDosMemoryForTheTableEndsWithCodeOne) {
   EXPECT_EQ(host.console, " Hey D3I-Zuvevi needs some DOSmem (programmers info: lower PAS-heap !) \n");
 }
 
+// A second program in one process starts from a clean player, whatever the
+// first left behind.
+TEST(InitPlayer, ResetsWhatAnEarlierRunLeft) {
+  player::OrderPosition = 3;
+  player::LoadError = -4;
+  player::PlaybackError = -7;
+  support::TestHost host;
+  pc::Boot(pc::Config{}, &host);
+  rt::RunProgram([] { player::InitPlayer(); });
+  EXPECT_EQ(player::OrderPosition, 0);
+  EXPECT_EQ(player::LoadError, player::kNoError);
+  EXPECT_EQ(player::PlaybackError, player::kNoError);
+}
+
 // DOS hands out its blocks as they were left. A load that fails before it
 // reads a header (here: no file) still releases the table's sample places.
 TEST(InitPlayer, TheTableNamesNoBlockBeforeTheFirstLoad) {
   loader_test::Drive drive;
-  loader_test::ConsoleHost host;
+  support::TestHost host;
   pc::Config config;
   config.drive = drive.path();
   pc::Boot(config, &host);
@@ -67,7 +83,7 @@ TEST(PlayerExit, FreesTheModuleAndGoesOnAlongTheChain) {
   m.patterns.push_back(s3m_test::BusyPattern(4));
   drive.Put("TEST.S3M", s3m_test::Build(m));
   chainedAfterPlayer = 0;
-  loader_test::ConsoleHost host;
+  support::TestHost host;
   pc::Config config;
   config.drive = drive.path();
   pc::Boot(config, &host);

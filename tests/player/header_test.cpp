@@ -8,7 +8,7 @@
 #include "player/s3m_header.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "player/module.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "player/module.h"
 #include "player/pattern_unpack.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

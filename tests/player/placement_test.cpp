@@ -12,7 +12,7 @@
 #include "player/module.h"
 #include "player/placement.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 #include "player/playback.h"
 #include "player/render.h"
 #include "player/ring_geometry.h"
-#include "player/sound_device.h"
 #include "player/sequencer.h"
 #include "player/song_end.h"
+#include "player/sound_device.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace {
 

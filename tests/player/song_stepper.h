@@ -7,7 +7,7 @@
 
 #include "player/channel.h"
 #include "support/machine_harness.h"
-#include "support/s3m_writer.h"
+#include "support/s3m_builder.h"
 
 namespace sequencer_test {
 

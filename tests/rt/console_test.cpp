@@ -8,6 +8,7 @@
 #include "pc/ports.h"
 #include "rt/runtime.h"
 #include "support/dos_machine.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class ConsoleTest : public testing::Test {
     return text;
   }
 
-  RecordingHost host_;
+  support::TestHost host_;
 };
 
 TEST_F(ConsoleTest, TextGoesAtTheCursorInTheCurrentColours) {

@@ -7,6 +7,7 @@
 #include "pc/clock.h"
 #include "rt/runtime.h"
 #include "support/dos_machine.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class ExitChainTest : public testing::TestWithParam<EndCase> {};
 
 TEST_P(ExitChainTest, RunsEveryProcedureLastInstalledFirst) {
   const EndCase& c = GetParam();
-  RecordingHost host;
+  support::TestHost host;
   pc::Config config;
   config.stopAt = c.stopAt;
   pc::Boot(config, &host);

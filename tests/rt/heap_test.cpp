@@ -2,6 +2,7 @@
 // the heap-overflow end.
 #include "rt/runtime.h"
 #include "support/dos_machine.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void CountingExit() {
 }
 
 TEST_P(HeapEndTest, EndsWithARunTimeErrorThroughTheExitChain) {
-  RecordingHost host;
+  support::TestHost host;
   pc::Boot(pc::Config{}, &host);
   exitRuns = 0;
   const int code = rt::RunProgram([] {

@@ -7,30 +7,17 @@
 #include <functional>
 #include <string>
 
-#include "settings/settings.h"
 #include "pc/machine.h"
-#include "rt/runtime.h"
 #include "pc/vga_card.h"
 #include "player/order_position.h"
+#include "rt/runtime.h"
 #include "scenes/lit_scene.h"
+#include "settings/settings.h"
+#include "support/test_host.h"
 #include "timer/timer.h"
+#include "vga/screen.h"
 
 namespace scenes_test {
-
-class SteeredHost : public pc::Host {
- public:
-  void PollInput() override {
-    if (onPoll) onPoll();
-  }
-  void FrameReady(const pc::VgaFrame& frame) override {
-    if (onFrame) onFrame(frame);
-  }
-  void ConsoleOutput(std::string_view text) override { console.append(text); }
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
-  std::function<void()> onPoll;
-  std::function<void(const pc::VgaFrame&)> onFrame;
-  std::string console;
-};
 
 class LitSceneRun : public testing::Test {
  protected:
@@ -46,7 +33,7 @@ class LitSceneRun : public testing::Test {
 
   void Run(void (*scene)()) {
     exitCode_ = rt::RunProgram([&] {
-      scenes::SetVideoMode(0x13);
+      vga::SetVideoMode(vga::kGraphicsMode);
       timer::InstallTimer(6);
       heapBefore_ = rt::MemAvail();
       scene();
@@ -63,7 +50,7 @@ class LitSceneRun : public testing::Test {
     for (size_t i = 0; i < 768; ++i) ASSERT_EQ(frame.dac[i], vga::ScaleComponent(vga::Palette[i], level)) << i;
   }
 
-  SteeredHost host_;
+  support::TestHost host_;   // its onPoll steers the order position, its onFrame sees the pictures
   int exitCode_ = -1;
   bool ended_ = false;
   uint32_t heapBefore_ = 0, heapAfter_ = 0;

@@ -18,20 +18,11 @@
 #include "support/page_machine.h"
 #include "timer/timer.h"
 #include "vga/sprite_sheet.h"
+#include "support/test_host.h"
 
 namespace {
 
 using draw_test::Pixel;
-
-// A host that lets the test steer the music's position while the scene runs.
-class SceneHost : public pc::Host {
- public:
-  void PollInput() override {
-    if (onPoll) onPoll();
-  }
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
-  std::function<void()> onPoll;
-};
 
 // What a host poll saw of a frame; polls come every millisecond, frames
 // every 1/70 s, so each frame is seen while the next one is drawn.
@@ -74,7 +65,7 @@ class SceneARun : public testing::Test {
     host_.onPoll = nullptr;
   }
 
-  SceneHost host_;
+  support::TestHost host_;   // its onPoll steers the music's position while the scene runs
   std::vector<FrameRecord> frames_;
   uint32_t heapBefore_ = 0, heapAfter_ = 0;
   int exitCode_ = -1;

@@ -9,18 +9,13 @@
 #include "pc/cpu.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "support/test_host.h"
 
 namespace pc_dos_test {
 
 // Scratch memory for names and buffers: free conventional memory that the
 // tests' own DOS blocks never reach.
 constexpr uint16_t kScratchSegment = 0x9000;
-
-// Remembers the console text sent to the terminal.
-struct RecordingHost : pc::Host {
-  std::string console;
-  void ConsoleOutput(std::string_view utf8) override { console += utf8; }
-};
 
 inline pc::Regs Dos(pc::Regs r) {
   pc::Int(0x21, r);

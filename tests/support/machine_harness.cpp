@@ -1,9 +1,7 @@
 // The loader tests' machine.
 #include "support/machine_harness.h"
 
-#include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 #include "ems/ems.h"
 #include "pc/cpu.h"
@@ -16,20 +14,9 @@
 #include "player/module.h"
 #include "player/placement.h"
 #include "rt/runtime.h"
+#include "support/test_host.h"
 
 namespace loader_test {
-
-Drive::Drive() {
-  static std::atomic<int> counter{0};
-  dir_ = std::filesystem::temp_directory_path() /
-         ("loader_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::create_directories(dir_);
-}
-
-Drive::~Drive() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
 
 void Drive::Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
   std::ofstream out(dir_ / name, std::ios::binary);
@@ -42,7 +29,7 @@ Run RunProgram(const Drive& drive, const Machine& machine, const std::function<v
   config.ems = machine.ems;
   config.emsPages = machine.emsPages;
   config.emsVersion = machine.emsVersion;
-  ConsoleHost host;
+  support::TestHost host;
   pc::Boot(config, &host);
   Run run;
   run.exitCode = rt::RunProgram([&] {

@@ -11,28 +11,19 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "support/scratch_dir.h"
+#include "support/test_host.h"
 
 namespace loader_test {
-
-class ConsoleHost : public pc::Host {
- public:
-  void ConsoleOutput(std::string_view utf8) override { console += utf8; }
-  pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
-  std::string console;
-};
 
 // A temporary directory that is the machine's drive.
 class Drive {
  public:
-  Drive();
-  ~Drive();
-  Drive(const Drive&) = delete;
-  Drive& operator=(const Drive&) = delete;
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) const;
-  const std::filesystem::path& path() const { return dir_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
-  std::filesystem::path dir_;
+  support::ScratchDir dir_{"loader_test"};
 };
 
 struct Machine {

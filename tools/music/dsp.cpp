@@ -71,6 +71,12 @@ double NextUniform(Noise& noise) {
   return static_cast<double>(NextBits(noise)) / 2147483648.0 - 1.0;
 }
 
+std::vector<double> WhiteNoise(size_t samples, Noise& noise) {
+  std::vector<double> values(samples);
+  for (double& value : values) value = NextUniform(noise);
+  return values;
+}
+
 std::vector<double> LowPass(const std::vector<double>& in, double cutoff) {
   const double a = 1.0 - Exp(-2.0 * kPi * cutoff);
   std::vector<double> out(in.size());

@@ -1,6 +1,7 @@
 // Deterministic signal arithmetic: the same bytes on every machine and
 // compiler, so the math library's sine and exponential are not used.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct Noise {
 };
 uint32_t NextBits(Noise& noise);
 double NextUniform(Noise& noise);  // -1 <= x < 1
+// `samples` values of NextUniform, in order.
+std::vector<double> WhiteNoise(size_t samples, Noise& noise);
 
 // One-pole filters over a whole signal; cutoff as a fraction of the sample rate.
 std::vector<double> LowPass(const std::vector<double>& in, double cutoff);

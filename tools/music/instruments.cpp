@@ -150,8 +150,7 @@ Instrument MakeFlute() {
     return levels[h - 1];
   });
   // A breath that fades out before the loop.
-  std::vector<double> breath(signal.size());
-  for (double& b : breath) b = NextUniform(noise);
+  std::vector<double> breath = WhiteNoise(signal.size(), noise);
   breath = LowPass(HighPass(breath, 0.05), 0.22);
   for (int n = 0; n < kAttack; ++n) {
     const double fade = 1.0 - Ramp(n - 500, 1000);
@@ -191,8 +190,7 @@ Instrument MakeKick() {
   constexpr int kLength = 6600;
   Noise noise{0x5EED0008u};
   std::vector<double> signal(kLength);
-  std::vector<double> click(kLength);
-  for (double& c : click) c = NextUniform(noise);
+  std::vector<double> click = WhiteNoise(kLength, noise);
   click = LowPass(click, 0.12);
   double phase = 0;
   for (int n = 0; n < kLength; ++n) {
@@ -210,8 +208,7 @@ Instrument MakeSnare() {
   constexpr double kRate = 22050;
   constexpr int kLength = 5500;
   Noise noise{0x5EED0009u};
-  std::vector<double> rattle(kLength);
-  for (double& r : rattle) r = NextUniform(noise);
+  std::vector<double> rattle = WhiteNoise(kLength, noise);
   rattle = LowPass(HighPass(rattle, 0.04), 0.35);
   std::vector<double> signal(kLength);
   for (int n = 0; n < kLength; ++n) {
@@ -229,8 +226,7 @@ Instrument MakeHat() {
   constexpr double kRate = 32000;
   constexpr int kLength = 5800;
   Noise noise{0x5EED000Au};
-  std::vector<double> signal(kLength);
-  for (double& s : signal) s = NextUniform(noise);
+  std::vector<double> signal = WhiteNoise(kLength, noise);
   signal = HighPass(HighPass(signal, 0.2), 0.2);
   const double metal[] = {5310, 6720, 8130, 9410, 11230, 12870};
   for (int n = 0; n < kLength; ++n) {
@@ -262,8 +258,7 @@ Instrument MakeSleighBells() {
       }
     }
   }
-  std::vector<double> rattle(kLength);
-  for (double& r : rattle) r = NextUniform(noise);
+  std::vector<double> rattle = WhiteNoise(kLength, noise);
   rattle = HighPass(rattle, 0.16);
   for (int n = 0; n < kLength; ++n) {
     signal[static_cast<size_t>(n)] += 0.8 * rattle[static_cast<size_t>(n)] * DecayAt(n, 0.035 * kRate);
@@ -282,8 +277,7 @@ Instrument MakeCymbal() {
     const double frequency = k * kRate / kLoop;
     return 1.0 / std::sqrt(frequency / 2500.0);
   });
-  std::vector<double> crack(static_cast<size_t>(kAttack));
-  for (double& c : crack) c = NextUniform(noise);
+  std::vector<double> crack = WhiteNoise(static_cast<size_t>(kAttack), noise);
   crack = HighPass(crack, 0.15);
   double washPeak = 0;
   for (double w : wash) washPeak = std::fmax(washPeak, std::fabs(w));

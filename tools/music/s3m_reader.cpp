@@ -1,6 +1,7 @@
 // S3M reader: the inverse of the writer, for checks of a written file.
 #include <algorithm>
 
+#include "s3m/s3m_layout.h"
 #include "s3m_file.h"
 
 namespace music {
@@ -16,8 +17,8 @@ struct Bytes {
                                    std::to_string(at + count);
     return false;
   }
-  uint32_t Word(size_t at) { return Has(at, 2) ? data[at] | (data[at + 1] << 8) : 0; }
-  uint32_t Long(size_t at) { return Word(at) | (Word(at + 2) << 16); }
+  uint32_t Word(size_t at) { return Has(at, 2) ? s3m::Word(data, at) : 0; }
+  uint32_t Long(size_t at) { return Has(at, 4) ? s3m::Dword(data, at) : 0; }
   std::string Text(size_t at, size_t width) {
     if (!Has(at, width)) return {};
     std::string text(data.begin() + static_cast<std::ptrdiff_t>(at),
@@ -39,19 +40,22 @@ bool ReadPattern(Bytes& bytes, size_t at, Pattern& pattern, std::string* error) 
   for (auto& row : pattern.rows) {
     while (true) {
       if (p >= end) return Fail(error, "pattern at " + std::to_string(at) + " lacks its row ends");
-      const uint8_t flag = bytes.data[p++];
-      if (flag == 0) break;
-      Cell& cell = row[flag & 0x1F];
-      const size_t need = ((flag & 0x20) ? 2 : 0) + ((flag & 0x40) ? 1 : 0) + ((flag & 0x80) ? 2 : 0);
-      if (p + need > end) return Fail(error, "pattern at " + std::to_string(at) + " cut short");
-      if (flag & 0x20) {
-        cell.note = bytes.data[p++];
-        cell.instrument = bytes.data[p++];
+      if (bytes.data[p] == s3m::kRowEnd) {
+        ++p;
+        break;
       }
-      if (flag & 0x40) cell.volume = bytes.data[p++];
-      if (flag & 0x80) {
-        cell.command = bytes.data[p++];
-        cell.info = bytes.data[p++];
+      const std::optional<s3m::PackedEntry> entry =
+          s3m::UnpackEntry(std::span(bytes.data).first(end), p);
+      if (!entry) return Fail(error, "pattern at " + std::to_string(at) + " cut short");
+      Cell& cell = row[entry->channel];
+      if (entry->note) {
+        cell.note = *entry->note;
+        cell.instrument = *entry->instrument;
+      }
+      if (entry->volume) cell.volume = *entry->volume;
+      if (entry->command) {
+        cell.command = *entry->command;
+        cell.info = *entry->info;
       }
     }
   }
@@ -59,18 +63,22 @@ bool ReadPattern(Bytes& bytes, size_t at, Pattern& pattern, std::string* error) 
 }
 
 bool ReadInstrument(Bytes& bytes, size_t at, bool signedData, Instrument& instrument, std::string* error) {
-  if (!bytes.Has(at, 80)) return Fail(error, bytes.problem);
-  if (bytes.data[at] != 1) return Fail(error, "instrument at " + std::to_string(at) + " is not a sample");
-  if (bytes.data[at + 30] != 0) return Fail(error, "packed sample at " + std::to_string(at));
-  instrument.fileName = bytes.Text(at + 1, 12);
-  const size_t dataAt = ((static_cast<size_t>(bytes.data[at + 13]) << 16) | bytes.Word(at + 14)) * 16;
-  const uint32_t length = bytes.Long(at + 16);
-  instrument.looped = (bytes.data[at + 31] & 1) != 0;
-  instrument.loopStart = instrument.looped ? bytes.Long(at + 20) : 0;
-  instrument.loopEnd = instrument.looped ? bytes.Long(at + 24) : 0;
-  instrument.volume = bytes.data[at + 28];
-  instrument.c2Speed = bytes.Long(at + 32);
-  instrument.name = bytes.Text(at + 48, 28);
+  namespace in = s3m::instrument;
+  if (!bytes.Has(at, in::kBytes)) return Fail(error, bytes.problem);
+  const std::span<const uint8_t> header(bytes.data.data() + at, in::kBytes);
+  if (header[in::kType] != s3m::kSampledInstrument) {
+    return Fail(error, "instrument at " + std::to_string(at) + " is not a sample");
+  }
+  if (header[in::kPacking] != 0) return Fail(error, "packed sample at " + std::to_string(at));
+  instrument.fileName = bytes.Text(at + in::kFileName, in::kFileNameBytes);
+  const size_t dataAt = s3m::SampleParapointer(header) * s3m::kParagraph;
+  const uint32_t length = s3m::Dword(header, in::kLength);
+  instrument.looped = (header[in::kFlags] & s3m::kLoopedFlag) != 0;
+  instrument.loopStart = instrument.looped ? s3m::Dword(header, in::kLoopBegin) : 0;
+  instrument.loopEnd = instrument.looped ? s3m::Dword(header, in::kLoopEnd) : 0;
+  instrument.volume = header[in::kVolume];
+  instrument.c2Speed = s3m::Dword(header, in::kC2Speed);
+  instrument.name = bytes.Text(at + in::kName, in::kNameBytes);
   if (!bytes.Has(dataAt, length)) return Fail(error, "sample data of " + instrument.name + " overrun the file");
   instrument.data.resize(length);
   for (uint32_t i = 0; i < length; ++i) {
@@ -88,23 +96,26 @@ std::optional<Module> Refuse(std::string* error, const std::string& why) {
 }  // namespace
 
 std::optional<Module> ReadS3m(const std::vector<uint8_t>& data, std::string* error) {
+  namespace h = s3m::header;
   Bytes bytes{data, {}};
-  if (!bytes.Has(0, 96)) return Refuse(error, "shorter than a header");
-  if (data[29] != 16 || bytes.Text(44, 4) != "SCRM") return Refuse(error, "not an S3M module");
+  if (!bytes.Has(0, h::kBytes)) return Refuse(error, "shorter than a header");
+  if (data[h::kFileType] != s3m::kS3mFileType || bytes.Text(h::kSignature, 4) != s3m::kSignature) {
+    return Refuse(error, "not an S3M module");
+  }
   Module module;
-  module.title = bytes.Text(0, 28);
-  const size_t orderCount = bytes.Word(32);
-  const size_t instrumentCount = bytes.Word(34);
-  const size_t patternCount = bytes.Word(36);
-  module.trackerVersion = static_cast<uint16_t>(bytes.Word(40));
-  module.sampleFormat = static_cast<uint16_t>(bytes.Word(42));
-  module.globalVolume = data[48];
-  module.initialSpeed = data[49];
-  module.initialTempo = data[50];
-  module.masterVolume = data[51];
-  module.hasPanning = data[53] == 0xFC;
-  std::copy(data.begin() + 64, data.begin() + 96, module.channelSettings.begin());
-  size_t at = 96;
+  module.title = bytes.Text(h::kTitle, h::kTitleBytes);
+  const size_t orderCount = bytes.Word(h::kOrderCount);
+  const size_t instrumentCount = bytes.Word(h::kInstrumentCount);
+  const size_t patternCount = bytes.Word(h::kPatternCount);
+  module.trackerVersion = static_cast<uint16_t>(bytes.Word(h::kTrackerVersion));
+  module.sampleFormat = static_cast<uint16_t>(bytes.Word(h::kSampleFormat));
+  module.globalVolume = data[h::kGlobalVolume];
+  module.initialSpeed = data[h::kInitialSpeed];
+  module.initialTempo = data[h::kInitialTempo];
+  module.masterVolume = data[h::kMasterVolume];
+  module.hasPanning = data[h::kDefaultPanning] == s3m::kPanningPresent;
+  std::copy(data.begin() + h::kChannelSettings, data.begin() + h::kBytes, module.channelSettings.begin());
+  size_t at = h::kBytes;
   if (!bytes.Has(at, orderCount + 2 * (instrumentCount + patternCount))) {
     return Refuse(error, bytes.problem);
   }
@@ -120,14 +131,14 @@ std::optional<Module> ReadS3m(const std::vector<uint8_t>& data, std::string* err
   }
   module.instruments.resize(instrumentCount);
   for (size_t i = 0; i < instrumentCount; ++i) {
-    const size_t header = bytes.Word(instrumentPointers + 2 * i) * 16;
-    if (!ReadInstrument(bytes, header, module.sampleFormat == 1, module.instruments[i], error)) {
+    const size_t header = bytes.Word(instrumentPointers + 2 * i) * s3m::kParagraph;
+    if (!ReadInstrument(bytes, header, module.sampleFormat == s3m::kSignedSamples, module.instruments[i], error)) {
       return std::nullopt;
     }
   }
   module.patterns.resize(patternCount);
   for (size_t i = 0; i < patternCount; ++i) {
-    const size_t pointer = bytes.Word(patternPointers + 2 * i) * 16;
+    const size_t pointer = bytes.Word(patternPointers + 2 * i) * s3m::kParagraph;
     if (pointer != 0 && !ReadPattern(bytes, pointer, module.patterns[i], error)) return std::nullopt;
   }
   return module;

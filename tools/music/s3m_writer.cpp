@@ -3,35 +3,20 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "s3m/s3m_layout.h"
 #include "s3m_file.h"
 
 namespace music {
 namespace {
 
-constexpr size_t kHeaderBytes = 96;
-constexpr size_t kInstrumentHeaderBytes = 80;
-
-void PutWord(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  out[at] = static_cast<uint8_t>(value);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutLong(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  PutWord(out, at, value & 0xFFFF);
-  PutWord(out, at + 2, value >> 16);
-}
+using s3m::AlignToParagraph;
+using s3m::PutDword;
+using s3m::PutWord;
 
 // Copies text into a zero-filled field; `ended` keeps room for a closing zero.
-void PutText(std::vector<uint8_t>& out, size_t at, const std::string& text, size_t width,
-             bool ended = true) {
-  if (text.size() + (ended ? 1 : 0) > width) throw std::invalid_argument("text too long: " + text);
+void PutText(std::vector<uint8_t>& out, size_t at, std::string_view text, size_t width, bool ended = true) {
+  if (text.size() + (ended ? 1 : 0) > width) throw std::invalid_argument("text too long: " + std::string(text));
   std::copy(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-// Pads to the next paragraph and returns the paragraph number of that offset.
-uint32_t AlignToParagraph(std::vector<uint8_t>& out) {
-  out.resize((out.size() + 15) / 16 * 16, 0);
-  return static_cast<uint32_t>(out.size() / 16);
 }
 
 std::vector<uint8_t> PackPattern(const Pattern& pattern) {
@@ -40,23 +25,20 @@ std::vector<uint8_t> PackPattern(const Pattern& pattern) {
     for (int channel = 0; channel < kMaxChannels; ++channel) {
       const Cell& cell = row[static_cast<size_t>(channel)];
       if (cell.Empty()) continue;
-      uint8_t flag = static_cast<uint8_t>(channel);
-      const bool hasNote = cell.note != kNoNote || cell.instrument != 0;
-      if (hasNote) flag |= 0x20;
-      if (cell.volume != kNoVolume) flag |= 0x40;
-      if (cell.command != 0) flag |= 0x80;
-      packed.push_back(flag);
-      if (hasNote) {
-        packed.push_back(cell.note);
-        packed.push_back(cell.instrument);
+      s3m::PackedEntry entry;
+      entry.channel = static_cast<uint8_t>(channel);
+      if (cell.note != kNoNote || cell.instrument != 0) {
+        entry.note = cell.note;
+        entry.instrument = cell.instrument;
       }
-      if (cell.volume != kNoVolume) packed.push_back(cell.volume);
+      if (cell.volume != kNoVolume) entry.volume = cell.volume;
       if (cell.command != 0) {
-        packed.push_back(cell.command);
-        packed.push_back(cell.info);
+        entry.command = cell.command;
+        entry.info = cell.info;
       }
+      s3m::PackEntry(entry, packed);
     }
-    packed.push_back(0);
+    packed.push_back(s3m::kRowEnd);
   }
   return packed;
 }
@@ -72,27 +54,28 @@ void CheckInstrument(const Instrument& instrument) {
 }  // namespace
 
 std::vector<uint8_t> WriteS3m(const Module& module) {
-  std::vector<uint8_t> out(kHeaderBytes, 0);
-  PutText(out, 0, module.title, 28);
-  out[28] = 0x1A;
-  out[29] = 16;
+  namespace h = s3m::header;
+  std::vector<uint8_t> out(h::kBytes, 0);
+  PutText(out, h::kTitle, module.title, h::kTitleBytes);
+  out[h::kEndOfText] = s3m::kEndOfTextByte;
+  out[h::kFileType] = s3m::kS3mFileType;
   // Trackers keep an even number of orders; the filler is the end marker.
   std::vector<uint8_t> orders = module.orders;
   if (orders.size() % 2 != 0) orders.push_back(kOrderEnd);
-  PutWord(out, 32, static_cast<uint32_t>(orders.size()));
-  PutWord(out, 34, static_cast<uint32_t>(module.instruments.size()));
-  PutWord(out, 36, static_cast<uint32_t>(module.patterns.size()));
-  PutWord(out, 38, 0);
-  PutWord(out, 40, module.trackerVersion);
-  PutWord(out, 42, module.sampleFormat);
-  PutText(out, 44, "SCRM", 4, false);
-  out[48] = module.globalVolume;
-  out[49] = module.initialSpeed;
-  out[50] = module.initialTempo;
-  out[51] = module.masterVolume;
-  out[52] = 0;
-  out[53] = module.hasPanning ? 0xFC : 0;
-  std::copy(module.channelSettings.begin(), module.channelSettings.end(), out.begin() + 64);
+  PutWord(out, h::kOrderCount, static_cast<uint32_t>(orders.size()));
+  PutWord(out, h::kInstrumentCount, static_cast<uint32_t>(module.instruments.size()));
+  PutWord(out, h::kPatternCount, static_cast<uint32_t>(module.patterns.size()));
+  PutWord(out, h::kFlags, 0);
+  PutWord(out, h::kTrackerVersion, module.trackerVersion);
+  PutWord(out, h::kSampleFormat, module.sampleFormat);
+  PutText(out, h::kSignature, s3m::kSignature, s3m::kSignature.size(), false);
+  out[h::kGlobalVolume] = module.globalVolume;
+  out[h::kInitialSpeed] = module.initialSpeed;
+  out[h::kInitialTempo] = module.initialTempo;
+  out[h::kMasterVolume] = module.masterVolume;
+  out[h::kUltraClick] = 0;
+  out[h::kDefaultPanning] = module.hasPanning ? s3m::kPanningPresent : 0;
+  std::copy(module.channelSettings.begin(), module.channelSettings.end(), out.begin() + h::kChannelSettings);
 
   out.insert(out.end(), orders.begin(), orders.end());
   const size_t instrumentPointers = out.size();
@@ -108,7 +91,7 @@ std::vector<uint8_t> WriteS3m(const Module& module) {
     CheckInstrument(module.instruments[i]);
     PutWord(out, instrumentPointers + 2 * i, AlignToParagraph(out));
     headerOffsets.push_back(out.size());
-    out.resize(out.size() + kInstrumentHeaderBytes, 0);
+    out.resize(out.size() + s3m::instrument::kBytes, 0);
   }
   for (size_t i = 0; i < module.patterns.size(); ++i) {
     PutWord(out, patternPointers + 2 * i, AlignToParagraph(out));
@@ -119,31 +102,31 @@ std::vector<uint8_t> WriteS3m(const Module& module) {
     out.insert(out.end(), packed.begin(), packed.end());
   }
   for (size_t i = 0; i < module.instruments.size(); ++i) {
+    namespace in = s3m::instrument;
     const Instrument& instrument = module.instruments[i];
     const uint32_t dataPointer = AlignToParagraph(out);
-    const bool unsignedData = module.sampleFormat == 2;
+    const bool unsignedData = module.sampleFormat == s3m::kUnsignedSamples;
     for (int8_t value : instrument.data) {
       out.push_back(static_cast<uint8_t>(unsignedData ? value + 128 : value));
     }
-    const size_t h = headerOffsets[i];
-    out[h] = 1;
-    PutText(out, h + 1, instrument.fileName, 13);
-    out[h + 13] = static_cast<uint8_t>(dataPointer >> 16);
-    PutWord(out, h + 14, dataPointer & 0xFFFF);
-    PutLong(out, h + 16, static_cast<uint32_t>(instrument.data.size()));
-    PutLong(out, h + 20, instrument.looped ? instrument.loopStart : 0);
-    PutLong(out, h + 24, instrument.looped ? instrument.loopEnd : 0);
-    out[h + 28] = instrument.volume;
-    out[h + 30] = 0;  // not packed
-    out[h + 31] = instrument.looped ? 1 : 0;
-    PutLong(out, h + 32, instrument.c2Speed);
-    PutText(out, h + 48, instrument.name, 28);
-    PutText(out, h + 76, "SCRS", 4, false);
+    const size_t at = headerOffsets[i];
+    const std::span<uint8_t> header(out.data() + at, in::kBytes);
+    header[in::kType] = s3m::kSampledInstrument;
+    PutText(out, at + in::kFileName, instrument.fileName, in::kFileNameBytes + 1);
+    s3m::PutSampleParapointer(header, dataPointer);
+    PutDword(header, in::kLength, static_cast<uint32_t>(instrument.data.size()));
+    PutDword(header, in::kLoopBegin, instrument.looped ? instrument.loopStart : 0);
+    PutDword(header, in::kLoopEnd, instrument.looped ? instrument.loopEnd : 0);
+    header[in::kVolume] = instrument.volume;
+    header[in::kPacking] = 0;  // not packed
+    header[in::kFlags] = instrument.looped ? s3m::kLoopedFlag : 0;
+    PutDword(header, in::kC2Speed, instrument.c2Speed);
+    PutText(out, at + in::kName, instrument.name, in::kNameBytes);
+    PutText(out, at + in::kSignature, s3m::kSampleSignature, s3m::kSampleSignature.size(), false);
   }
   AlignToParagraph(out);
   return out;
 }
-
 int ChannelCount(const Module& module) {
   int count = 0;
   for (int channel = 0; channel < kMaxChannels; ++channel) {

@@ -27,6 +27,18 @@ void RunDueEvents();
 // until it (real time).
 constexpr int kIdleSpinThreshold = 32;
 void ObserveForIdle(uint64_t signature);
+// What an observation is of: the top byte of its signature, so that
+// observations of different kinds never look the same.
+enum class ObservationTag : uint8_t {
+  PortRead = 1,            // the port and the bits of its value that count
+  TickCount = 2,           // the BIOS tick count read
+  SoftwareInterrupt = 3,   // a hash of the vector and the registers in and out
+  Poll = 4,                // a bare poll: nothing but itself
+};
+// A signature: the tag, then 56 bits of what was seen.
+constexpr uint64_t Observation(ObservationTag tag, uint64_t seen = 0) {
+  return uint64_t(tag) << 56 | (seen & ((uint64_t(1) << 56) - 1));
+}
 // The program changed something (a port write, a block move): not idle.
 // A service behind a software interrupt that does work (reads a file, moves
 // memory through Ptr) calls it too, so that repeating the same call with the
@@ -45,7 +57,7 @@ void NoteUnanswerableKeyPoll();
 
 // Boot's resets of the machine's own parts, before any device starts.
 void ResetMemory();
-void ResetClock(Pacing pacing);
+void ResetClock(Pacing pacing, Time (*hostClock)() = nullptr);
 void ResetPorts();
 void ResetCpu();
 void ResetInterruptPoints();

@@ -1,12 +1,27 @@
-// Builds small S3M files for the loader's tests, fuzz seeds and benchmark:
+// Builds small S3M files for the player's tests, fuzz seeds and benchmarks:
 // the header, orders and parapointers, then the instrument headers, packed
-// patterns and sample data at paragraph boundaries in a chosen order.
+// patterns and sample data at paragraph boundaries in a chosen order. The
+// layout itself is s3m/s3m_layout.h, shared with the loader and the music tool.
+//
+// A module with two patterns, one instrument and a note:
+//   s3m_test::Module m;
+//   m.orders = {0, 1};
+//   m.instruments = {s3m_test::Sampled(s3m_test::Ramp(2000))};
+//   m.patterns.resize(2);
+//   m.patterns[0].Put(0, s3m_test::Note(0, "C-4", 1).WithVolume(48));
+//   m.patterns[1].Put(3, s3m_test::Command(2, 'A', 3));   // speed 3 on channel 2
+//   std::vector<uint8_t> file = s3m_test::Build(m);
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "s3m/s3m_layout.h"
 
 namespace s3m_test {
 
@@ -44,12 +59,66 @@ struct Entry {
   int note = -1, instrument = 0;        // note < 0: no note and instrument bytes
   int volume = -1;                      // < 0: no volume byte
   int command = -1, info = 0;           // command < 0: no command bytes
+
+  Entry WithVolume(int v) const {
+    Entry e = *this;
+    e.volume = v;
+    return e;
+  }
+  Entry WithCommand(char letter, int parameter) const;
 };
 
+// A note byte from its name: "C-4" is 40h, "A#5" 5Ah; "^^" the note cut (FEh).
+inline int NoteByte(std::string_view name) {
+  if (name == "^^") return 0xFE;
+  static constexpr std::string_view kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                                   "F#", "G-", "G#", "A-", "A#", "B-"};
+  for (int semitone = 0; semitone < 12; ++semitone) {
+    if (name.size() == 3 && name.substr(0, 2) == kNames[semitone] && name[2] >= '0' && name[2] <= '9') {
+      return (name[2] - '0') << 4 | semitone;
+    }
+  }
+  throw std::invalid_argument("not a note name: " + std::string(name));
+}
+
+// A command byte from its letter: 'A' is 1 .. 'Z' 26.
+inline int CommandByte(char letter) {
+  if (letter < 'A' || letter > 'Z') throw std::invalid_argument("not a command letter");
+  return letter - 'A' + 1;
+}
+
+// A note with its instrument (1-based) on `channel`.
+inline Entry Note(uint8_t channel, std::string_view note, int instrument) {
+  Entry e;
+  e.channel = channel;
+  e.note = NoteByte(note);
+  e.instrument = instrument;
+  return e;
+}
+// A command alone on `channel`.
+inline Entry Command(uint8_t channel, char letter, int info) {
+  Entry e;
+  e.channel = channel;
+  e.command = CommandByte(letter);
+  e.info = info;
+  return e;
+}
+inline Entry Entry::WithCommand(char letter, int parameter) const {
+  Entry e = *this;
+  e.command = CommandByte(letter);
+  e.info = parameter;
+  return e;
+}
+
 struct Pattern {
-  std::array<std::vector<Entry>, 64> rows{};
+  std::array<std::vector<Entry>, s3m::kRowsPerPattern> rows{};
   bool absent = false;                  // pattern parapointer 0
   std::vector<uint8_t> rawPacked;       // when set, written instead of rows
+
+  Pattern& Put(int row, const Entry& entry) {
+    rows.at(size_t(row)).push_back(entry);
+    return *this;
+  }
 };
 
 // Items in the file after the tables.
@@ -89,22 +158,20 @@ inline std::vector<uint8_t> PackRows(const Pattern& p) {
   std::vector<uint8_t> out;
   for (const auto& row : p.rows) {
     for (const Entry& e : row) {
-      uint8_t flag = uint8_t(e.channel & 0x1F);
-      if (e.note >= 0) flag |= 0x20;
-      if (e.volume >= 0) flag |= 0x40;
-      if (e.command >= 0) flag |= 0x80;
-      out.push_back(flag);
+      s3m::PackedEntry packed;
+      packed.channel = e.channel;
       if (e.note >= 0) {
-        out.push_back(uint8_t(e.note));
-        out.push_back(uint8_t(e.instrument));
+        packed.note = uint8_t(e.note);
+        packed.instrument = uint8_t(e.instrument);
       }
-      if (e.volume >= 0) out.push_back(uint8_t(e.volume));
+      if (e.volume >= 0) packed.volume = uint8_t(e.volume);
       if (e.command >= 0) {
-        out.push_back(uint8_t(e.command));
-        out.push_back(uint8_t(e.info));
+        packed.command = uint8_t(e.command);
+        packed.info = uint8_t(e.info);
       }
+      s3m::PackEntry(packed, out);
     }
-    out.push_back(0);
+    out.push_back(s3m::kRowEnd);
   }
   return out;
 }
@@ -114,33 +181,33 @@ class Bytes {
   std::vector<uint8_t> data;
   void Byte(uint32_t v) { data.push_back(uint8_t(v)); }
   void Word(uint32_t v) { Byte(v); Byte(v >> 8); }
-  void Dword(uint32_t v) { Word(v); Word(v >> 16); }
   void Text(const std::string& s, size_t width) {
     for (size_t i = 0; i < width; ++i) Byte(i < s.size() ? uint8_t(s[i]) : 0);
   }
-  void Align() { while (data.size() % 16 != 0) Byte(0); }
-  void PutWord(size_t at, uint32_t v) { data[at] = uint8_t(v); data[at + 1] = uint8_t(v >> 8); }
+  void Align() { s3m::AlignToParagraph(data); }
+  void PutWord(size_t at, uint32_t v) { s3m::PutWord(data, at, v); }
 };
 
 inline std::vector<uint8_t> Build(const Module& m) {
+  namespace h = s3m::header;
   Bytes b;
   const size_t ins = m.instruments.size(), pats = m.patterns.size();
-  b.Text(m.title, 28);
-  b.Byte(0x1A);
-  b.Byte(m.fileType);
-  b.Word(0);
-  b.Word(m.orderCountOverride >= 0 ? uint32_t(m.orderCountOverride) : uint32_t(m.orders.size()));
-  b.Word(m.instrumentCountOverride >= 0 ? uint32_t(m.instrumentCountOverride) : uint32_t(ins));
-  b.Word(m.patternCountOverride >= 0 ? uint32_t(m.patternCountOverride) : uint32_t(pats));
-  b.Word(m.flags);
-  b.Word(m.cwtv);
-  b.Word(m.sampleFormat);
-  b.Text(m.signature, 4);
-  b.Byte(m.globalVolume);
-  b.Byte(m.initialSpeed);
-  b.Byte(m.initialTempo);
-  b.Byte(m.masterVolume);
-  b.Text("", 12);
+  b.data.resize(h::kChannelSettings, 0);
+  std::memcpy(&b.data[h::kTitle], m.title.data(), std::min(m.title.size(), h::kTitleBytes));
+  b.data[h::kEndOfText] = s3m::kEndOfTextByte;
+  b.data[h::kFileType] = m.fileType;
+  b.PutWord(h::kOrderCount, m.orderCountOverride >= 0 ? uint32_t(m.orderCountOverride) : uint32_t(m.orders.size()));
+  b.PutWord(h::kInstrumentCount,
+            m.instrumentCountOverride >= 0 ? uint32_t(m.instrumentCountOverride) : uint32_t(ins));
+  b.PutWord(h::kPatternCount, m.patternCountOverride >= 0 ? uint32_t(m.patternCountOverride) : uint32_t(pats));
+  b.PutWord(h::kFlags, m.flags);
+  b.PutWord(h::kTrackerVersion, m.cwtv);
+  b.PutWord(h::kSampleFormat, m.sampleFormat);
+  std::memcpy(&b.data[h::kSignature], m.signature.data(), std::min<size_t>(m.signature.size(), 4));
+  b.data[h::kGlobalVolume] = m.globalVolume;
+  b.data[h::kInitialSpeed] = m.initialSpeed;
+  b.data[h::kInitialTempo] = m.initialTempo;
+  b.data[h::kMasterVolume] = m.masterVolume;
   for (uint8_t c : m.channels) b.Byte(c);
   for (uint8_t o : m.orders) b.Byte(o);
   const size_t insTable = b.data.size();
@@ -165,13 +232,13 @@ inline std::vector<uint8_t> Build(const Module& m) {
     const size_t at = b.data.size();
     if (item.kind == ItemKind::Instrument) {
       headerAt[item.index] = at;
-      b.Text("", 80);
-      b.PutWord(insTable + 2 * item.index, uint32_t(at / 16));
+      b.Text("", s3m::instrument::kBytes);
+      b.PutWord(insTable + 2 * item.index, uint32_t(at / s3m::kParagraph));
     } else if (item.kind == ItemKind::Pattern) {
       std::vector<uint8_t> packed = PackRows(m.patterns[item.index]);
       b.Word(uint32_t(packed.size() + (m.lengthCountsItself ? 2 : 0)));
       b.data.insert(b.data.end(), packed.begin(), packed.end());
-      b.PutWord(patTable + 2 * item.index, uint32_t(at / 16));
+      b.PutWord(patTable + 2 * item.index, uint32_t(at / s3m::kParagraph));
     } else {
       sampleAt[item.index] = at;
       const auto& d = m.instruments[item.index].data;
@@ -180,25 +247,23 @@ inline std::vector<uint8_t> Build(const Module& m) {
   }
   // The headers last, now that the samples' places are known.
   for (size_t i = 0; i < ins; ++i) {
-    const Instrument& in = m.instruments[i];
-    Bytes h;
-    h.Byte(in.type);
-    h.Text("", 12);
-    uint32_t para = in.noSampleData ? 0 : uint32_t(sampleAt[i] / 16);
-    h.Byte(para >> 16);
-    h.Word(para);
-    h.Dword(in.length >= 0 ? uint32_t(in.length) : uint32_t(in.data.size()));
-    h.Dword(in.loopBegin);
-    h.Dword(in.loopEnd);
-    h.Byte(in.volume);
-    h.Byte(0);
-    h.Byte(in.packing);
-    h.Byte(in.looped ? 1 : 0);
-    h.Dword(in.c2Speed);
-    h.Text("", 12);
-    h.Text(in.name, 28);
-    h.Text(in.type == 1 ? "SCRS" : "", 4);
-    std::memcpy(&b.data[headerAt[i]], h.data.data(), 80);
+    namespace in = s3m::instrument;
+    const Instrument& instrument = m.instruments[i];
+    const std::span<uint8_t> header(&b.data[headerAt[i]], in::kBytes);
+    header[in::kType] = instrument.type;
+    s3m::PutSampleParapointer(header, instrument.noSampleData ? 0 : uint32_t(sampleAt[i] / s3m::kParagraph));
+    s3m::PutDword(header, in::kLength,
+                  instrument.length >= 0 ? uint32_t(instrument.length) : uint32_t(instrument.data.size()));
+    s3m::PutDword(header, in::kLoopBegin, instrument.loopBegin);
+    s3m::PutDword(header, in::kLoopEnd, instrument.loopEnd);
+    header[in::kVolume] = instrument.volume;
+    header[in::kPacking] = instrument.packing;
+    header[in::kFlags] = instrument.looped ? s3m::kLoopedFlag : 0;
+    s3m::PutDword(header, in::kC2Speed, instrument.c2Speed);
+    std::memcpy(&header[in::kName], instrument.name.data(), std::min(instrument.name.size(), in::kNameBytes));
+    if (instrument.type == s3m::kSampledInstrument) {
+      std::memcpy(&header[in::kSignature], s3m::kSampleSignature.data(), s3m::kSampleSignature.size());
+    }
   }
   return b.data;
 }
