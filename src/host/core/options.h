@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/key_script.h"
+#include "host/core/trace_writer.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 
@@ -45,6 +46,7 @@ struct Options {
   uint8_t emsVersion = 0x40;
   pc::SoundCardConfig card;                   // the emulated sound card
   std::optional<std::string> blaster;         // BLASTER; unset: the card's text, empty: none
+  std::optional<TraceRequest> trace;          // the machine's hardware talk to a file
 };
 
 constexpr int kMaxScale = 16;
