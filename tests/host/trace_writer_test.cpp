@@ -58,7 +58,9 @@ TEST(TracePorts, RangesParseAndBadOnesAreRefused) {
 
 class TraceFile : public testing::Test {
  protected:
-  std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "trace_writer_test.tsv";
+  // One file a test: ctest runs them side by side.
+  std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                               (std::string("trace_") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".tsv");
 
   std::string Run(TraceRequest request) {
     request.file = file;
