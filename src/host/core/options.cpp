@@ -198,6 +198,10 @@ const OptionRow kOptionTable[] = {
      ApplyAspect},
     {"--mute", "", "Window", "open no audio device",
      [](Request& r, std::string_view, std::string_view) { r.options.mute = true; }},
+    {"--audio-device", "NAME", "Window", "play through this sound device (see --list-audio-devices)",
+     [](Request& r, std::string_view, std::string_view v) { r.options.audioDevice = std::string(v); }},
+    {"--list-audio-devices", "", "Window", "print the names of the sound devices and exit",
+     [](Request& r, std::string_view, std::string_view) { r.options.listAudioDevices = true; }},
     {"--drive", "DIR", "Machine",
      "the emulated drive (default: the current directory when it\n"
      "holds the music module, else the shipped music folder)",

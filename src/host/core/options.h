@@ -33,6 +33,8 @@ struct Options {
   bool fullscreen = false;
   Aspect aspect = Aspect::FourThree;
   bool mute = false;
+  std::optional<std::string> audioDevice;     // unset: the default sound device
+  bool listAudioDevices = false;              // print the sound devices and end
   std::optional<std::filesystem::path> drive; // unset: see ChooseDrive
   bool pretendDpmi = false;
   std::vector<ScriptedKey> keys;
