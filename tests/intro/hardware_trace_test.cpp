@@ -142,6 +142,8 @@ TEST(HardwareTrace, TheTextFadeReadsSixtyFourEntriesThenWritesThemAtEachLevelOnc
     const pc::Time start = lines[at].time;
     if (level == 63) {
       EXPECT_LT(start - previous, pc::kMillisecond) << "the first level follows the read at once";
+    } else if (level == 62) {
+      EXPECT_LE(start - previous, pc::kSecond / 70 + pc::kMillisecond) << "the first wait ends at the next retrace";
     } else {
       EXPECT_NEAR(double(start - previous), 1e9 / 70, 1e6) << level;
     }
