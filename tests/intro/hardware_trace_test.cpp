@@ -11,6 +11,7 @@
 #include "host/core/machine_host.h"
 #include "host/core/options.h"
 #include "intro/intro.h"
+#include "pc/sound_card.h"
 #include "pc/vga_card.h"
 #include "player/order_position.h"
 
@@ -43,9 +44,10 @@ std::vector<TraceLine> ReadTrace(const fs::path& file) {
   return lines;
 }
 
-// Nothing plays music yet in these runs, so the host stands in for it: a
-// while after the scenes have begun, the order position reaches scene A's
-// end. The runs type ESC during scene A, so that the show ends after it.
+// The music reaches scene A's end some 25 s into the show; to keep these
+// runs short, the host moves the order position there a while after the
+// scenes have begun. The runs type ESC during scene A, so that the show ends
+// after it.
 class StandInMusicHost : public host::MachineHost {
  public:
   explicit StandInMusicHost(const host::Options& options) : MachineHost(options, {}) { player::OrderPosition = 0; }
@@ -187,4 +189,146 @@ TEST(HardwareTrace, TracingChangesNothingTheProgramMakes) {
   EXPECT_GT(fs::file_size(dir / "trace.tsv"), 0u);
 }
 
+// The card's part of a run that plays the music: the ports of the card, the
+// first DMA controller and its page registers, the interrupt controllers.
+TracedRun RunWithCard(const std::string& name, pc::SoundCardType card) {
+  const fs::path file = fs::path(testing::TempDir()) / ("hardware_trace_card_" + name + ".tsv");
+  host::Options options;
+  options.headless = true;
+  options.keys = host::ParseKeyScript(kMenuThenEsc).keys;
+  options.until = 60 * pc::kSecond;
+  options.card.type = card;
+  options.trace.emplace();
+  options.trace->file = file;
+  options.trace->ports = *host::ParsePortRanges("0-F,80-8F,20-21,A0-A1,220-22F");
+  options.trace->foldPolls = true;
+  host::MachineHost machineHost(options, {});
+  TracedRun run;
+  run.exitCode = host::RunOnMachine(
+      host::MakeConfig(options, pc::Pacing::Headless, INTRO_SOURCE_DIR "/music"), machineHost, intro::Main);
+  run.lines = ReadTrace(file);
+  return run;
+}
+
+// "port=value" of the writes in [from, to) to the card and the DMA
+// controller; the clock's ends of interrupt meanwhile are left out.
+std::vector<std::string> Writes(const std::vector<TraceLine>& lines, size_t from, size_t to) {
+  std::vector<std::string> writes;
+  for (size_t i = from; i < to && i < lines.size(); ++i) {
+    const TraceLine& line = lines[i];
+    if (line.kind == "out" && line.where != "0020" && line.where != "00A0") {
+      writes.push_back(line.where + "=" + line.value);
+    }
+  }
+  return writes;
+}
+
+size_t FindLine(const std::vector<TraceLine>& lines, size_t from, std::string_view kind, std::string_view where,
+                std::string_view value) {
+  for (size_t i = from; i < lines.size(); ++i) {
+    if (lines[i].Is(kind, where, value)) return i;
+  }
+  return lines.size();
+}
+
+std::vector<std::string> Dsp(std::initializer_list<const char*> bytes) {
+  std::vector<std::string> writes;
+  for (const char* byte : bytes) writes.push_back(std::string("022C=") + byte);
+  return writes;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// StopDsp: halt and leave auto-init on both paths, reset the DSP, and the
+// 8-bit channel's number itself to the single mask register.
+const std::vector<std::string> kStopDsp =
+    Dsp({"D0", "D9", "D0", "D0", "DA", "D0"}) + std::vector<std::string>{"0226=01", "0226=00", "000A=01"};
+const std::vector<std::string> kResetDsp{"0226=01", "0226=00"};
+
+struct CardCase {
+  const char* name;
+  pc::SoundCardType card;
+  std::vector<std::string> rate;    // what sets the rate, after the second reset
+  std::vector<std::string> direct;  // before the DMA programming
+  std::vector<std::string> start;   // the auto-init start for one block
+};
+
+class CardStart : public testing::TestWithParam<CardCase> {};
+
+// SetupOutput, ProgramDma over the ring and the auto-init start, as a
+// 16-series card takes them (45454 Hz stereo: 16 blocks of 1300 bytes) and
+// as an 8-bit stereo card does (clamped to 22050 Hz, played at 22727: 32
+// blocks of 650 bytes, the time constant for twice the rate, the stereo and
+// filter bits of the mixer chip set one after the other).
+TEST_P(CardStart, ResetRateDmaAndTheAutoInitStart) {
+  const CardCase& c = GetParam();
+  const TracedRun run = RunWithCard(c.name, c.card);
+  EXPECT_EQ(run.exitCode, 0);
+  const auto& lines = run.lines;
+  const size_t mode = FindLine(lines, 0, "out", "000B", "59");   // channel 1, auto-init, read from memory
+  ASSERT_LT(mode, lines.size());
+  // SetupOutput begins by reading both acknowledge ports.
+  size_t setup = mode;
+  while (setup > 0 && !lines[setup].Is("in", "022F", "FF")) --setup;
+  ASSERT_GT(setup, 0u);
+  EXPECT_EQ(lines[setup - 1].kind + lines[setup - 1].where, "in022E");
+  const size_t startEnd = FindLine(lines, mode, "irq", "0F", "07");
+  // The address and page bytes depend on where DOS put the ring; they are checked below.
+  const std::vector<std::string> expected =
+      kStopDsp + kResetDsp + c.rate + Dsp({"D1"}) + c.direct +
+      std::vector<std::string>{"000A=05", "000C=00", "000B=59"} + Writes(lines, mode + 1, mode + 4) +
+      std::vector<std::string>{"0003=3F", "0003=51", "000A=01"} + c.start;
+  EXPECT_EQ(Writes(lines, setup, startEnd), expected);
+  // The ring lies within one 64K page: its 20800 bytes from the address programmed.
+  const int low = std::stoi(lines[mode + 1].value, nullptr, 16) | std::stoi(lines[mode + 2].value, nullptr, 16) << 8;
+  EXPECT_EQ(lines[mode + 3].where, "0083") << "channel 1's page register";
+  EXPECT_LE(low + 20800, 0x10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, CardStart,
+    testing::Values(
+        CardCase{"Sixteen", pc::SoundCardType::Sb16, Dsp({"41", "B1", "8E"}), {}, Dsp({"C6", "20", "13", "05"})},
+        CardCase{"StereoEightBit", pc::SoundCardType::SbPro,
+                 Dsp({"40", "EA"}) + std::vector<std::string>{"0224=0E", "0224=0E", "0225=13", "0224=0E", "0224=0E",
+                                                              "0225=33"},
+                 Dsp({"10", "80"}), Dsp({"48", "89", "02", "90"})}),
+    [](const testing::TestParamInfo<CardCase>& param) { return std::string(param.param.name); });
+
+TEST(HardwareTrace, TheSoundInterruptAcknowledgesTheCardThenTheSlaveThenTheMaster) {
+  const TracedRun run = RunWithCard("interrupt", pc::SoundCardType::Sb16);
+  const auto& lines = run.lines;
+  // From the start of playback on (detection's trial interrupts before it end otherwise).
+  const size_t started = FindLine(lines, 0, "out", "022C", "C6");
+  int interrupts = 0, blocks = 0;
+  for (size_t i = started; i + 5 < lines.size(); ++i) {
+    // Each interrupt follows the block the card has just taken from the ring.
+    if (lines[i].kind == "dma") {
+      EXPECT_TRUE(lines[i].Is("dma", "01", "0514")) << i;
+      ++blocks;
+    }
+    if (!lines[i].Is("irq", "0F", "07")) continue;
+    ++interrupts;
+    ASSERT_EQ(blocks, interrupts) << i;
+    ASSERT_TRUE(lines[i + 1].Is("in", "022E", "7F")) << i;
+    ASSERT_TRUE(lines[i + 2].Is("out", "00A0", "20")) << i;
+    ASSERT_TRUE(lines[i + 3].Is("eoi", "00A0", "--")) << "line 7 is the master's: the slave has none in service";
+    ASSERT_TRUE(lines[i + 4].Is("out", "0020", "20")) << i;
+    ASSERT_TRUE(lines[i + 5].Is("eoi", "0020", "07")) << i;
+  }
+  // About 35 interrupts a second, from the start of the music to the end of scene A.
+  EXPECT_GT(interrupts, 35 * 20);
+
+  // At the end StopDsp's bytes, after which the card interrupts no more.
+  size_t last = lines.size();
+  while (last > 0 && !lines[last - 1].Is("irq", "0F", "07")) --last;
+  const size_t stop = FindLine(lines, last, "out", "022C", "D0");
+  ASSERT_LT(stop, lines.size());
+  std::vector<std::string> after = Writes(lines, stop, lines.size());
+  after.resize(std::min(after.size(), kStopDsp.size()));
+  EXPECT_EQ(after, kStopDsp);
+}
 }  // namespace
