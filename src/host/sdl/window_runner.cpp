@@ -243,10 +243,12 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
     // A device may come later (one that went away, then another), so the
     // sound goes to the output unless muted.
     WindowHost machineHost(options, handover, options.mute ? nullptr : &audio);
+    uint64_t ranDry = 0;   // while the show ran: the device drains the buffer once it has ended
     std::thread machine([&] {
       NameThisThread("machine");
       UseFineTimerSlack();
       code = RunOnMachine(MakeConfig(options, pc::Pacing::RealTime, drive), machineHost, program);
+      ranDry = audio.Underruns();
       handover.MachineDone();
       SDL_Event wake{};
       wake.type = SDL_USEREVENT;
@@ -257,9 +259,8 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
       EventLoop(window, handover, comforts).Run();
     }
     machine.join();
-    if (audio.Underruns() > 0) {
-      std::fprintf(stderr, "intro: the sound ran dry %llu times\n",
-                   static_cast<unsigned long long>(audio.Underruns()));
+    if (ranDry > 0) {
+      std::fprintf(stderr, "intro: the sound ran dry %llu times\n", static_cast<unsigned long long>(ranDry));
     }
   }
   SDL_Quit();
