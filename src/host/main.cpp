@@ -10,6 +10,7 @@
 #include "host/core/options.h"
 #include "intro/intro.h"
 #if INTRO_WITH_WINDOW
+#include "host/sdl/audio_devices.h"
 #include "host/sdl/window_runner.h"
 #endif
 
@@ -24,6 +25,14 @@ int main(int argc, char** argv) {
     return *parsed.exitCode;
   }
   const host::Options& options = parsed.options;
+  if (options.listAudioDevices) {
+#if INTRO_WITH_WINDOW
+    return host::ListAudioDevices();
+#else
+    std::fputs("intro: this build has no sound devices (it was made without SDL2)\n", stderr);
+    return 2;
+#endif
+  }
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   const std::filesystem::path drive = host::ChooseDrive(options.drive, current, INTRO_SHIPPED_DRIVE);

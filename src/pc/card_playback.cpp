@@ -10,6 +10,7 @@
 #include "pc/internal/device.h"
 #include "pc/dma.h"
 #include "pc/pic.h"
+#include "pc/trace.h"
 
 namespace pc::card {
 namespace {
@@ -127,6 +128,7 @@ void Fetch(uint64_t target) {
     unitsInBlock += uint32_t(got);
     if (unitsInBlock == transfer.blockUnits) {
       unitsInBlock = 0;
+      Trace(TraceKind::Dma, DmaChannel(), transfer.blockUnits * uint32_t(unitBytes));
       RaiseIrq();
       if (!transfer.autoInit || endAfterBlock) running = false;
     }

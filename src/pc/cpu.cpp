@@ -9,6 +9,7 @@
 
 #include "pc/internal/device.h"
 #include "pc/machine.h"
+#include "pc/trace.h"
 
 namespace pc {
 namespace {
@@ -127,6 +128,7 @@ void SetVector(uint8_t number, FarPtr handler) {
 
 void Int(uint8_t number, Regs& r) {
   InterruptPoint();
+  TraceInt(number, r.ax, r.bx, r.cx, r.dx);
   bool foreground = InForeground();
   Regs in = r;
   uint64_t marks = ProgressMarks();

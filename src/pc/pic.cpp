@@ -3,6 +3,7 @@
 
 #include "pc/internal/device.h"
 #include "pc/ports.h"
+#include "pc/trace.h"
 
 namespace pc {
 namespace {
@@ -12,6 +13,8 @@ struct Controller {
   uint8_t inService = 0;    // ISR: lines whose handler has not sent end-of-interrupt
   uint8_t mask = 0;         // IMR: lines that may not interrupt
   uint8_t vectorBase = 0;   // vector of line 0
+  uint16_t commandPort = 0; // 20h or A0h, for the trace
+  uint8_t firstLine = 0;    // the system's number of line 0: 0 on the master, 8 on the slave
   int initStep = 0;         // 0: working; 2..4: the next initialisation word expected
   bool wantsIcw4 = false;   // the initialisation sequence has a fourth word
   bool single = false;      // no cascade: the third word is skipped
@@ -37,16 +40,18 @@ int Candidate(const Controller& c, uint8_t extraRequests) {
 uint8_t SlaveOutput() { return Candidate(slave, 0) >= 0 ? uint8_t(1 << kCascadeLine) : 0; }
 
 void EndOfInterrupt(Controller& c, uint8_t command) {
+  int ended = -1;
   if ((command & 0xE0) == 0x60) {          // specific: line in bits 0..2
-    c.inService = uint8_t(c.inService & ~(1 << (command & 7)));
+    if (c.inService & (1 << (command & 7))) ended = command & 7;
   } else if ((command & 0xE0) == 0x20) {   // non-specific: the highest in service
-    for (int line = 0; line < 8; ++line) {
-      if (c.inService & (1 << line)) {
-        c.inService = uint8_t(c.inService & ~(1 << line));
-        break;
-      }
+    for (int line = 0; line < 8 && ended < 0; ++line) {
+      if (c.inService & (1 << line)) ended = line;
     }
+  } else {
+    return;
   }
+  if (ended >= 0) c.inService = uint8_t(c.inService & ~(1 << ended));
+  Trace(TraceKind::Eoi, c.commandPort, ended < 0 ? kNoLine : uint32_t(c.firstLine + ended));
 }
 
 void WriteCommand(Controller& c, uint8_t value) {
@@ -95,6 +100,9 @@ void InstallPic() {
   slave = Controller{};
   master.vectorBase = 0x08;
   slave.vectorBase = 0x70;
+  master.commandPort = 0x20;
+  slave.commandPort = 0xA0;
+  slave.firstLine = 8;
   // As DOS leaves them: timer, keyboard, cascade and diskette open on the
   // master; line 9 (the AT's line 2), the coprocessor and the disk on the slave.
   master.mask = 0xB8;
@@ -128,11 +136,13 @@ int AcknowledgeInterrupt() {
   master.inService = uint8_t(master.inService | (1 << line));
   if (line != kCascadeLine) {
     master.requests = uint8_t(master.requests & ~(1 << line));
+    Trace(TraceKind::Irq, uint16_t(master.vectorBase + line), uint32_t(line));
     return master.vectorBase + line;
   }
   int slaveLine = Candidate(slave, 0);
   slave.inService = uint8_t(slave.inService | (1 << slaveLine));
   slave.requests = uint8_t(slave.requests & ~(1 << slaveLine));
+  Trace(TraceKind::Irq, uint16_t(slave.vectorBase + slaveLine), uint32_t(8 + slaveLine));
   return slave.vectorBase + slaveLine;
 }
 

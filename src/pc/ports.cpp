@@ -5,6 +5,7 @@
 
 #include "pc/cpu.h"
 #include "pc/internal/device.h"
+#include "pc/trace.h"
 
 namespace pc {
 namespace {
@@ -18,8 +19,18 @@ constexpr size_t kPortCount = 0x10000;
 std::vector<int32_t> claimOfPort(kPortCount, -1);   // index into claims, -1 = unclaimed
 std::vector<Claim> claims;                          // every claim made since Boot
 std::vector<uint8_t> idleMask(kPortCount, 0xFF);    // bits of a read the idle-spin rule compares
-bool tracing = false;                               // record accesses in trace
 std::vector<PortAccess> trace;                      // accesses since TracePorts(true) / ClearPortTrace
+
+// The accesses kept for TracePorts: the machine's trace with ports only.
+class PortRecorder : public TraceSink {
+ public:
+  void Record(const TraceEvent& event) override {
+    if (event.kind == TraceKind::In || event.kind == TraceKind::Out) {
+      trace.push_back(PortAccess{event.time, event.where, uint8_t(event.value), event.kind == TraceKind::Out});
+    }
+  }
+};
+PortRecorder portRecorder;                          // the sink while TracePorts is on
 
 uint64_t ReadSignature(uint16_t port, uint8_t value) {
   return Observation(ObservationTag::PortRead, uint64_t(port) << 8 | value);
@@ -31,7 +42,7 @@ void ResetPorts() {
   std::fill(claimOfPort.begin(), claimOfPort.end(), -1);
   claims.clear();
   std::fill(idleMask.begin(), idleMask.end(), uint8_t(0xFF));
-  tracing = false;
+  SetTraceSink(nullptr);
   trace.clear();
 }
 
@@ -61,7 +72,7 @@ uint8_t In(uint16_t port) {
   uint8_t value = 0xFF;
   int32_t claim = claimOfPort[port];
   if (claim >= 0 && claims[claim].reader) value = claims[claim].reader(port);
-  if (tracing) trace.push_back(PortAccess{Now(), port, value, false});
+  Trace(TraceKind::In, port, value);
   // A port no device answers never changes, so a loop on it waits for
   // nothing: a driver counting its status polls there (a card that is not
   // fitted) spends bus time only, not a jump to the next event per poll.
@@ -75,9 +86,10 @@ void Out(uint16_t port, uint8_t value) {
   SpendTime(kPortAccessCost);
   RunDueEvents();
   if (HardwareInterruptDepth() == 0) NoteProgress();
+  // Before the device acts, so that what the write causes follows it in the trace.
+  Trace(TraceKind::Out, port, value);
   int32_t claim = claimOfPort[port];
   if (claim >= 0 && claims[claim].writer) claims[claim].writer(port, value);
-  if (tracing) trace.push_back(PortAccess{Now(), port, value, true});
   InterruptPoint();
 }
 
@@ -91,7 +103,13 @@ void OutW(uint16_t port, uint16_t value) {
   Out(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
-void TracePorts(bool on) { tracing = on; }
+void TracePorts(bool on) {
+  if (on) {
+    SetTraceSink(&portRecorder);
+  } else if (CurrentTraceSink() == &portRecorder) {
+    SetTraceSink(nullptr);
+  }
+}
 const std::vector<PortAccess>& PortTrace() { return trace; }
 void ClearPortTrace() { trace.clear(); }
 

@@ -25,6 +25,8 @@ void Out(uint16_t port, uint8_t value);
 uint16_t InW(uint16_t port);
 void OutW(uint16_t port, uint16_t value);
 
+// The port accesses of the machine's trace (pc/trace.h), kept in memory for
+// tests: while on, it is the trace's sink.
 struct PortAccess {
   Time time;
   uint16_t port;

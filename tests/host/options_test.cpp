@@ -181,5 +181,37 @@ TEST(Options, DriveDefaultsToAFolderHoldingTheModuleInAnyCase) {
   EXPECT_EQ(ChooseDrive(std::filesystem::path("/given"), dir / "with", "/shipped"), "/given");
 }
 
+TEST(Options, TheTraceAndItsFilters) {
+  EXPECT_FALSE(Parse({}).options.trace);
+  const ParsedCommandLine p = Parse({"--trace-no-poll", "--trace", "run.tsv", "--trace-ports", "20-21,3DA",
+                                     "--trace-ports=220-22F", "--trace-from", "1.5", "--trace-until=3"});
+  ASSERT_FALSE(p.exitCode) << p.message;
+  ASSERT_TRUE(p.options.trace);
+  const TraceRequest& t = *p.options.trace;
+  EXPECT_EQ(t.file, "run.tsv");
+  EXPECT_EQ(t.ports, (std::vector<PortRange>{{0x20, 0x21}, {0x3DA, 0x3DA}, {0x220, 0x22F}}))
+      << "--trace-ports adds to the ranges";
+  EXPECT_EQ(t.from, 1'500'000'000);
+  EXPECT_EQ(t.until, 3 * pc::kSecond);
+  EXPECT_TRUE(t.foldPolls);
+
+  const struct {
+    std::vector<std::string_view> args;
+    const char* says;
+  } refused[] = {
+      {{"--trace-ports", "20"}, "--trace-ports needs --trace FILE"},
+      {{"--trace-no-poll"}, "--trace-no-poll needs --trace FILE"},
+      {{"--trace", "/no/such/dir/t.tsv"}, "bad value '/no/such/dir/t.tsv' for --trace"},
+      {{"--trace", "t.tsv", "--trace-ports", "22F-220"}, "bad value '22F-220' for --trace-ports"},
+      {{"--trace", "t.tsv", "--trace-from", "-1"}, "bad value '-1' for --trace-from"},
+      {{"--trace", "t.tsv", "--trace-from", "2", "--trace-until", "2"}, "--trace-until must come after --trace-from"},
+  };
+  for (const auto& c : refused) {
+    const ParsedCommandLine bad = Parse(c.args);
+    EXPECT_EQ(bad.exitCode, 2) << c.says;
+    EXPECT_NE(bad.message.find(c.says), std::string::npos) << bad.message;
+  }
+}
+
 }  // namespace
 }  // namespace host

@@ -5,6 +5,7 @@
 #include "host/core/quit_signals.h"
 #include "pc/audio.h"
 #include "pc/keyboard.h"
+#include "pc/trace.h"
 #include "rt/runtime.h"
 
 namespace host {
@@ -15,7 +16,18 @@ void WriteToStandardOutput(std::string_view utf8) {
 }
 
 MachineHost::MachineHost(const Options& options, ConsoleSink console)
-    : console_(std::move(console)), keys_(options.keys), recorder_(ExportsOf(options)) {}
+    : console_(std::move(console)), keys_(options.keys), recorder_(ExportsOf(options)) {
+  if (options.trace) trace_ = std::make_unique<TraceWriter>(*options.trace);
+}
+
+bool MachineHost::Start(std::string& error, std::vector<std::string>& notes) {
+  if (trace_ && !trace_->Open(error)) return false;
+  return recorder_.Start(error, notes);
+}
+
+void MachineHost::AttachTrace() {
+  if (trace_) pc::SetTraceSink(trace_.get());
+}
 
 void MachineHost::FrameReady(const pc::VgaFrame& frame) { recorder_.OnFrame(frame); }
 
@@ -46,6 +58,11 @@ pc::KeySupply MachineHost::KeyWanted() {
 void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::string>& notes) {
   // The sound since the last interrupt point, so that the exports end together.
   pc::RenderSoundToNow();
+  if (trace_) {
+    if (pc::CurrentTraceSink() == trace_.get()) pc::SetTraceSink(nullptr);
+    std::string error;
+    if (!trace_->Close(error)) errors.push_back(error);
+  }
   recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
   notes.insert(notes.end(), recorder_.Notes().begin(), recorder_.Notes().end());
 }
@@ -61,6 +78,7 @@ int RunOnMachine(const pc::Config& config, MachineHost& host, const std::functio
   }
   const QuitSignals signals;
   pc::Boot(config, &host);
+  host.AttachTrace();
   int code = rt::RunProgram(program);
   std::vector<std::string> errors, notes;
   host.Finish(errors, notes);

@@ -2,6 +2,7 @@
 // scripted keys, quitting on a signal, and the exports.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "host/core/key_script.h"
 #include "host/core/options.h"
 #include "host/core/recorder.h"
+#include "host/core/trace_writer.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -21,8 +23,10 @@ class MachineHost : public pc::Host {
  public:
   MachineHost(const Options& options, ConsoleSink console);
 
-  // Opens the exports; false with `error` when one cannot be written.
-  bool Start(std::string& error, std::vector<std::string>& notes) { return recorder_.Start(error, notes); }
+  // Opens the exports and the trace; false with `error` when one cannot be written.
+  bool Start(std::string& error, std::vector<std::string>& notes);
+  // After Boot, which starts a machine untraced: the trace, when asked for, begins.
+  void AttachTrace();
   // After RunProgram: finishes the exports. `errors` gets a line for each
   // output that failed, `notes` what else the user should know.
   virtual void Finish(std::vector<std::string>& errors, std::vector<std::string>& notes);
@@ -41,6 +45,7 @@ class MachineHost : public pc::Host {
   ConsoleSink console_;
   KeyScriptPlayer keys_;
   Recorder recorder_;
+  std::unique_ptr<TraceWriter> trace_;   // the --trace file, or none
   bool quitRequested_ = false;
 };
 

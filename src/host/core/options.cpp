@@ -76,6 +76,9 @@ struct Request {
   Options options;
   bool help = false;
   bool version = false;
+  TraceRequest trace;            // what the --trace options say, kept when --trace is given
+  bool traced = false;           // --trace was given
+  std::string_view traceFilter;  // the first of the trace's filter options given
 };
 
 // One option: its name, the value it takes ("" for none), the group and text
@@ -161,6 +164,29 @@ void ApplyVideo(Request& r, std::string_view option, std::string_view v) {
   r.options.video = OutputFile(option, v, v);
 }
 
+void ApplyTracePorts(Request& r, std::string_view option, std::string_view v) {
+  const auto ranges = ParsePortRanges(v);
+  if (!ranges) throw BadValue(option, v, "hex ports and ranges, such as 20-21,40-43,3DA");
+  r.trace.ports.insert(r.trace.ports.end(), ranges->begin(), ranges->end());
+}
+
+// A filter of the trace is one of its rows' handlers, and notes that it was given.
+template <void (*Set)(Request&, std::string_view, std::string_view)>
+void ApplyTraceFilter(Request& r, std::string_view option, std::string_view v) {
+  Set(r, option, v);
+  if (r.traceFilter.empty()) r.traceFilter = option;
+}
+
+// The trace's filters mean nothing without the trace.
+void FinishTrace(Request& r) {
+  if (!r.traced) {
+    if (!r.traceFilter.empty()) throw Failure{std::string(r.traceFilter) + " needs --trace FILE"};
+    return;
+  }
+  if (r.trace.until && *r.trace.until <= r.trace.from) throw Failure{"--trace-until must come after --trace-from"};
+  r.options.trace = r.trace;
+}
+
 const OptionRow kOptionTable[] = {
     {"--scale", "N", "Window",
      "window size in whole steps of 640x480, 720x400 with square\n"
@@ -172,6 +198,10 @@ const OptionRow kOptionTable[] = {
      ApplyAspect},
     {"--mute", "", "Window", "open no audio device",
      [](Request& r, std::string_view, std::string_view) { r.options.mute = true; }},
+    {"--audio-device", "NAME", "Window", "play through this sound device (see --list-audio-devices)",
+     [](Request& r, std::string_view, std::string_view v) { r.options.audioDevice = std::string(v); }},
+    {"--list-audio-devices", "", "Window", "print the names of the sound devices and exit",
+     [](Request& r, std::string_view, std::string_view) { r.options.listAudioDevices = true; }},
     {"--drive", "DIR", "Machine",
      "the emulated drive (default: the current directory when it\n"
      "holds the music module, else the shipped music folder)",
@@ -204,6 +234,25 @@ const OptionRow kOptionTable[] = {
      "looks for a key. Names: 0..9, A..Z, F1..F12, ESC, ENTER,\n"
      "SPACE, TAB, BACKSPACE, UP, DOWN, LEFT, RIGHT, KP0..KP9",
      ApplyKeys},
+    {"--trace", "FILE", "Trace (headless and in the window)",
+     "the machine's hardware talk, one tab-separated line per\n"
+     "event: port reads and writes, software and hardware\n"
+     "interrupts, ends of interrupt, DMA blocks (see README)",
+     [](Request& r, std::string_view o, std::string_view v) {
+       r.trace.file = OutputFile(o, v, v);
+       r.traced = true;
+     }},
+    {"--trace-ports", "LIST", "Trace (headless and in the window)",
+     "only these hex ports, e.g. 20-21,40-43,220-22F,3C8-3C9\n"
+     "(interrupts and DMA blocks stay)",
+     ApplyTraceFilter<ApplyTracePorts>},
+    {"--trace-from", "T", "Trace (headless and in the window)", "only events at or after T",
+     ApplyTraceFilter<[](Request& r, std::string_view o, std::string_view v) { r.trace.from = ParseTime(o, v); }>},
+    {"--trace-until", "T", "Trace (headless and in the window)", "only events before T",
+     ApplyTraceFilter<[](Request& r, std::string_view o, std::string_view v) { r.trace.until = ParseTime(o, v); }>},
+    {"--trace-no-poll", "", "Trace (headless and in the window)",
+     "a run of identical reads of one port is one line with a count",
+     ApplyTraceFilter<[](Request& r, std::string_view, std::string_view) { r.trace.foldPolls = true; }>},
     {"--headless", "", "Output",
      "no window and no sound device; virtual time runs as fast\n"
      "as the machine can, and the same options give the same output",
@@ -257,6 +306,7 @@ Request Parse(std::span<const std::string_view> args) {
     }
     row->apply(request, arg, value);
   }
+  FinishTrace(request);
   return request;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/key_script.h"
+#include "host/core/trace_writer.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 
@@ -32,6 +33,8 @@ struct Options {
   bool fullscreen = false;
   Aspect aspect = Aspect::FourThree;
   bool mute = false;
+  std::optional<std::string> audioDevice;     // unset: the default sound device
+  bool listAudioDevices = false;              // print the sound devices and end
   std::optional<std::filesystem::path> drive; // unset: see ChooseDrive
   bool pretendDpmi = false;
   std::vector<ScriptedKey> keys;
@@ -45,6 +48,7 @@ struct Options {
   uint8_t emsVersion = 0x40;
   pc::SoundCardConfig card;                   // the emulated sound card
   std::optional<std::string> blaster;         // BLASTER; unset: the card's text, empty: none
+  std::optional<TraceRequest> trace;          // the machine's hardware talk to a file
 };
 
 constexpr int kMaxScale = 16;

@@ -1,5 +1,7 @@
 #include "host/sdl/audio_output.h"
 
+#include <cmath>
+
 #include "host/sdl/this_thread.h"
 #include "pc/audio.h"
 
@@ -11,12 +13,12 @@ constexpr int kLatencyMs = 60;
 }  // namespace
 
 AudioOutput::~AudioOutput() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  Close();
   if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioOutput::Open(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+bool AudioOutput::Open(const std::optional<std::string>& device, std::string& error) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;
   }
@@ -27,20 +29,42 @@ bool AudioOutput::Open(std::string& error) {
   want.samples = 512;
   want.callback = &AudioOutput::Callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device_ == 0) {
+  // Paused until the buffer is in place, so the callback never runs without one.
+  const SDL_AudioDeviceID opened =
+      SDL_OpenAudioDevice(device ? device->c_str() : nullptr, 0, &want, &have,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (opened == 0) {
     error = SDL_GetError();
     return false;
   }
+  {
+    const std::lock_guard lock(bufferMutex_);
+    buffer_ = std::make_shared<PlaybackBuffer>(pc::kAudioRate, have.freq, pc::kAudioRate * kLatencyMs / 1000);
+  }
+  device_ = opened;
   rate_ = have.freq;
-  buffer_ = std::make_unique<PlaybackBuffer>(pc::kAudioRate, have.freq, pc::kAudioRate * kLatencyMs / 1000);
+  threadNamed_ = false;   // a device opened anew calls back on a thread of its own
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
+void AudioOutput::Close() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);   // the callback has returned for good
+  device_ = 0;
+  const std::lock_guard lock(bufferMutex_);
+  if (buffer_) earlierUnderruns_ += buffer_->Underruns();
+  buffer_.reset();
+}
+
 void AudioOutput::Push(const int16_t* interleaved, int frames) {
+  const std::lock_guard lock(bufferMutex_);
   if (buffer_) buffer_->Push(interleaved, frames);
+}
+
+uint64_t AudioOutput::Underruns() const {
+  const std::lock_guard lock(bufferMutex_);
+  return earlierUnderruns_ + (buffer_ ? buffer_->Underruns() : 0);
 }
 
 void AudioOutput::Callback(void* self, Uint8* stream, int bytes) {
@@ -50,7 +74,13 @@ void AudioOutput::Callback(void* self, Uint8* stream, int bytes) {
     NameThisThread("audio");
     output->threadNamed_ = true;
   }
-  output->buffer_->Pull(reinterpret_cast<int16_t*>(stream), bytes / 4);
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  const int frames = bytes / 4;
+  // The buffer only changes while the device is closed, so it needs no lock here.
+  output->buffer_->Pull(samples, frames);
+  const float gain = output->gain_.load(std::memory_order_relaxed);
+  if (gain == 1.0f) return;
+  for (int i = 0; i < frames * 2; ++i) samples[i] = int16_t(std::lrint(float(samples[i]) * gain));
 }
 
 }  // namespace host

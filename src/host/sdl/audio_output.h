@@ -1,10 +1,15 @@
 // The machine's sound through an SDL audio device, at whatever rate the
-// device grants, through a PlaybackBuffer about 60 ms deep.
+// device grants, through a PlaybackBuffer about 60 ms deep, at the window's
+// volume. A device that goes away leaves the show silent until another is
+// opened; the machine's thread never notices.
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "host/core/playback_buffer.h"
@@ -18,21 +23,30 @@ class AudioOutput {
   AudioOutput& operator=(const AudioOutput&) = delete;
   ~AudioOutput();
 
-  // False with `error` when no device can be opened; the show goes on silent.
-  bool Open(std::string& error);
+  // The device of that name, or the default one. False with `error` when it
+  // cannot be opened; the show goes on silent.
+  bool Open(const std::optional<std::string>& device, std::string& error);
   bool IsOpen() const { return device_ != 0; }
+  SDL_AudioDeviceID Device() const { return device_; }
+  // The device went away: close it; the sound is dropped until Open again.
+  void Close();
   // From the machine's thread.
   void Push(const int16_t* interleaved, int frames);
-  uint64_t Underruns() const { return buffer_ ? buffer_->Underruns() : 0; }
+  // What the device's samples are multiplied by (the exports never are).
+  void SetGain(float gain) { gain_.store(gain, std::memory_order_relaxed); }
+  uint64_t Underruns() const;
   int Rate() const { return rate_; }
 
  private:
   static void Callback(void* self, Uint8* stream, int bytes);
 
   SDL_AudioDeviceID device_ = 0;
-  std::unique_ptr<PlaybackBuffer> buffer_;
+  mutable std::mutex bufferMutex_;          // buffer_ between Push and the device's changes
+  std::shared_ptr<PlaybackBuffer> buffer_;  // none while no device is open
+  uint64_t earlierUnderruns_ = 0;           // of the buffers of devices closed before
   int rate_ = 0;
   bool threadNamed_ = false;   // the callback's thread has our name (touched only there)
+  std::atomic<float> gain_{1.0f};
 };
 
 }  // namespace host

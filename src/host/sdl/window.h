@@ -10,6 +10,8 @@
 
 namespace host {
 
+constexpr const char* kWindowTitle = "SNOW";
+
 class Window {
  public:
   Window() = default;
@@ -26,6 +28,9 @@ class Window {
   // The display's refresh rate in hertz (60 when it does not say).
   int RefreshRate() const;
   bool HasVsync() const { return vsync_; }
+  void SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+  // Minimised or unmapped: nothing of it can be seen.
+  bool IsHidden() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
 
  private:
   void EnsureTexture(SDL_Texture*& texture, int access, int width, int height, SDL_ScaleMode mode,

@@ -11,10 +11,12 @@
 #include "host/core/frame_renderer.h"
 #include "host/core/machine_host.h"
 #include "host/core/scan_codes.h"
+#include "host/sdl/audio_devices.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/handover.h"
 #include "host/sdl/this_thread.h"
 #include "host/sdl/window.h"
+#include "host/sdl/window_comforts.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 
@@ -73,36 +75,43 @@ bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
           (key.keysym.mod & KMOD_ALT));
 }
 
+// While nothing of the window can be seen, the loop wakes this seldom.
+constexpr int kRestingWaitMs = 250;
+
 class EventLoop {
  public:
-  EventLoop(Window& window, Handover& handover) : window_(window), handover_(handover) {}
+  EventLoop(Window& window, Handover& handover, WindowComforts& comforts)
+      : window_(window), handover_(handover), comforts_(comforts) {}
 
   void Run() {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 refresh = frequency / Uint64(std::max(window_.RefreshRate(), 1));
     Uint64 nextPresent = SDL_GetPerformanceCounter();
     auto frame = std::make_unique<pc::VgaFrame>();
-    auto shown = std::make_unique<pc::VgaFrame>();   // the frame the window shows
-    bool shownAny = false;
     Image picture;
     while (!handover_.IsMachineDone()) {
       const Uint64 now = SDL_GetPerformanceCounter();
       // Rounded up: a wait of 0 ms returns at once, and the thread would spin
       // through the last millisecond before each refresh.
-      const int waitMs = now >= nextPresent ? 0 : int(((nextPresent - now) * 1000 + frequency - 1) / frequency);
+      int waitMs = comforts_.Resting() ? kRestingWaitMs
+                   : now >= nextPresent ? 0
+                                        : int(((nextPresent - now) * 1000 + frequency - 1) / frequency);
+      if (const int limit = comforts_.WaitLimitMs(); limit >= 0) waitMs = std::min(waitMs, limit);
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, waitMs)) {
         Handle(event);
         while (SDL_PollEvent(&event)) Handle(event);
       }
-      if (SDL_GetPerformanceCounter() < nextPresent) continue;
+      comforts_.Update();
+      // Hidden, the window presents nothing; the machine plays on.
+      if (comforts_.Resting() || SDL_GetPerformanceCounter() < nextPresent) continue;
       // Each host refresh shows the newest frame the VGA finished.
       // A still picture (the setup screen) is not drawn again each refresh.
-      if (handover_.CopyNewFrame(*frame) && !(shownAny && SamePicture(*frame, *shown))) {
+      if (handover_.CopyNewFrame(*frame) && !(shownAny_ && SamePicture(*frame, *shown_))) {
         RenderFrame(*frame, kWideCell, picture);
         window_.Show(picture);
-        *shown = *frame;
-        shownAny = true;
+        *shown_ = *frame;
+        shownAny_ = true;
       } else if (redraw_) {
         window_.Redraw();
       }
@@ -119,11 +128,18 @@ class EventLoop {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+        comforts_.HandleWindowEvent();
         redraw_ = true;
+        break;
+      case SDL_AUDIODEVICEADDED:
+      case SDL_AUDIODEVICEREMOVED:
+        comforts_.HandleAudioDeviceEvent(event.adevice);
         break;
       case SDL_KEYDOWN:
         if (IsFullscreenToggle(event.key)) {
           if (!event.key.repeat) window_.ToggleFullscreen();
+          swallowed_.insert(event.key.keysym.scancode);
+        } else if (comforts_.HandleKey(event.key, shownAny_ ? shown_.get() : nullptr)) {
           swallowed_.insert(event.key.keysym.scancode);
         } else if (const auto key = KeyByUsage(event.key.keysym.scancode)) {
           // A held key repeats its press code, as the keyboard's typematic does.
@@ -154,6 +170,9 @@ class EventLoop {
 
   Window& window_;
   Handover& handover_;
+  WindowComforts& comforts_;
+  std::unique_ptr<pc::VgaFrame> shown_ = std::make_unique<pc::VgaFrame>();   // the frame the window shows
+  bool shownAny_ = false;     // shown_ holds a frame
   std::set<int> held_;        // keys down, by scan code
   std::set<int> swallowed_;   // keys whose press the host kept for itself
   bool redraw_ = false;
@@ -194,6 +213,12 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Pixels, not scaled-up points, on high-density displays of every system.
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  if (options.audioDevice && !options.mute) {
+    if (const std::optional<std::string> refused = RefuseUnknownAudioDevice(*options.audioDevice)) {
+      std::fprintf(stderr, "intro: %s\n", refused->c_str());
+      return 2;
+    }
+  }
   std::string error;
   if (!StartVideo(error)) {
     std::fprintf(stderr, "intro: no display to open a window on (%s); run with --headless to play without one\n",
@@ -211,25 +236,31 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
       return 2;
     }
     AudioOutput audio;
-    if (!options.mute && !audio.Open(error)) {
+    if (!options.mute && !audio.Open(options.audioDevice, error)) {
       std::fprintf(stderr, "intro: no sound device (%s): playing without sound\n", error.c_str());
     }
     Handover handover;
-    WindowHost machineHost(options, handover, audio.IsOpen() ? &audio : nullptr);
+    // A device may come later (one that went away, then another), so the
+    // sound goes to the output unless muted.
+    WindowHost machineHost(options, handover, options.mute ? nullptr : &audio);
+    uint64_t ranDry = 0;   // while the show ran: the device drains the buffer once it has ended
     std::thread machine([&] {
       NameThisThread("machine");
       UseFineTimerSlack();
       code = RunOnMachine(MakeConfig(options, pc::Pacing::RealTime, drive), machineHost, program);
+      ranDry = audio.Underruns();
       handover.MachineDone();
       SDL_Event wake{};
       wake.type = SDL_USEREVENT;
       SDL_PushEvent(&wake);
     });
-    EventLoop(window, handover).Run();
+    {
+      WindowComforts comforts(options, window, options.mute ? nullptr : &audio);
+      EventLoop(window, handover, comforts).Run();
+    }
     machine.join();
-    if (audio.Underruns() > 0) {
-      std::fprintf(stderr, "intro: the sound ran dry %llu times\n",
-                   static_cast<unsigned long long>(audio.Underruns()));
+    if (ranDry > 0) {
+      std::fprintf(stderr, "intro: the sound ran dry %llu times\n", static_cast<unsigned long long>(ranDry));
     }
   }
   SDL_Quit();

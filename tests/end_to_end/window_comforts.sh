@@ -1,0 +1,81 @@
+#!/bin/sh
+# The window's comforts on an X server of its own, driven by xdotool, with
+# SDL's dummy sound device (which pulls the sound as a real one does):
+# window_comforts.sh CASE INTRO DRIVE, CASE one of
+#   shot    F12 writes the picture raw and at 4:3, a note says where; the shot
+#           after it shows the same picture
+#   volume  F9, Shift+F9 and F10 show the level in the title for two seconds
+#   rest    an unmapped window costs below 1 % of a core within 2 s while the
+#           machine plays on (whether the sound ran dry depends on how loaded
+#           the host is, so that is left to the line at the end of a run)
+# Exits 0 when the case holds, 1 with what differed, 77 (skipped) without
+# Xvfb or xdotool.
+set -u
+case_name=$1 intro=$2 drive=$3
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool"; exit 77; }
+work=$(mktemp -d)
+intro_pid="" server_pid=""
+trap 'kill $intro_pid $server_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 77; }
+DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+export DISPLAY SDL_AUDIODRIVER
+
+mkdir "$work/shots"
+(cd "$work/shots" && exec "$intro" --drive "$drive") >"$work/out" 2>"$work/err" &
+intro_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^SNOW$' | head -n 1)
+[ -n "$window" ] || { echo "no window"; cat "$work/err"; exit 1; }
+sleep 1   # the setup screen is up
+
+fail() { echo "$1"; cat "$work/err"; exit 1; }
+wait_for_file() {
+  for _ in $(seq 50); do [ -s "$1" ] && return 0; sleep 0.1; done
+  fail "no $1"
+}
+# Width and height of a PNG from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
+title() { xdotool getwindowname "$window"; }
+# Nanoseconds the process has run, all threads together.
+cpu_ns() { cat /proc/"$intro_pid"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
+
+case $case_name in
+  shot)
+    xdotool key --window "$window" F12
+    wait_for_file "$work/shots/snow-0001-4x3.png"
+    [ "$(png_size "$work/shots/snow-0001.png")" = 720x400 ] || fail "the raw shot is $(png_size "$work/shots/snow-0001.png")"
+    [ "$(png_size "$work/shots/snow-0001-4x3.png")" = 720x540 ] || fail "the 4:3 shot is $(png_size "$work/shots/snow-0001-4x3.png")"
+    grep -q '^intro: screenshot ./snow-0001.png (720x400), as shown ./snow-0001-4x3.png (720x540)$' "$work/err" ||
+      fail "no note of where the shot went"
+    sleep 0.5
+    xdotool key --window "$window" Print
+    wait_for_file "$work/shots/snow-0002-4x3.png"
+    cmp -s "$work/shots/snow-0001.png" "$work/shots/snow-0002.png" || fail "the picture after the shot changed" ;;
+  volume)
+    xdotool key --window "$window" F9 F9; sleep 0.3
+    [ "$(title)" = "SNOW (volume -6 dB)" ] || fail "after F9 twice the title is '$(title)'"
+    xdotool key --window "$window" shift+F9; sleep 0.3
+    [ "$(title)" = "SNOW (volume muted)" ] || fail "after Shift+F9 the title is '$(title)'"
+    xdotool key --window "$window" F10; sleep 0.3
+    [ "$(title)" = "SNOW (volume -6 dB)" ] || fail "after F10 the title is '$(title)'"
+    sleep 2.2
+    [ "$(title)" = SNOW ] || fail "two seconds on the title is '$(title)'" ;;
+  rest)
+    xdotool windowunmap "$window"
+    sleep 2
+    before=$(cpu_ns); sleep 3; after=$(cpu_ns)
+    share=$(( (after - before) / 30000000 ))   # in tenths of a per cent of one core
+    [ "$share" -lt 10 ] || fail "hidden, the window costs $(( share / 10 )).$(( share % 10 )) % of a core"
+    xdotool windowmap "$window"; sleep 0.5 ;;
+esac
+
+xdotool key --window "$window" Escape
+for _ in $(seq 50); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$intro_pid"
+code=$?
+intro_pid=""
+[ "$code" -eq 0 ] || fail "intro ended with $code"
+exit 0
