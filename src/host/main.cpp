@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/core/machine_host.h"
+#include "host/core/messages.h"
 #include "host/core/options.h"
 #include "intro/intro.h"
 #if INTRO_WITH_WINDOW
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
 #if INTRO_WITH_WINDOW
   return host::RunInWindow(options, drive, intro::Main);
 #else
-  std::fputs("intro: this build has no window (it was made without SDL2); use --headless\n", stderr);
+  host::PrintMessage("this build has no window (it was made without SDL2); use --headless");
   return 2;
 #endif
 }

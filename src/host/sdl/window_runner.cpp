@@ -10,6 +10,7 @@
 
 #include "host/core/frame_renderer.h"
 #include "host/core/machine_host.h"
+#include "host/core/messages.h"
 #include "host/core/scan_codes.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/handover.h"
@@ -196,8 +197,7 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   std::string error;
   if (!StartVideo(error)) {
-    std::fprintf(stderr, "intro: no display to open a window on (%s); run with --headless to play without one\n",
-                 error.c_str());
+    PrintMessage("no display to open a window on (" + error + "); run with --headless to play without one");
     SDL_Quit();
     return 2;
   }
@@ -205,14 +205,13 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
   {
     Window window;
     if (!window.Open(options, error)) {
-      std::fprintf(stderr, "intro: cannot open a window (%s); run with --headless to play without one\n",
-                   error.c_str());
+      PrintMessage("cannot open a window (" + error + "); run with --headless to play without one");
       SDL_Quit();
       return 2;
     }
     AudioOutput audio;
     if (!options.mute && !audio.Open(error)) {
-      std::fprintf(stderr, "intro: no sound device (%s): playing without sound\n", error.c_str());
+      PrintMessage("no sound device (" + error + "): playing without sound");
     }
     Handover handover;
     WindowHost machineHost(options, handover, audio.IsOpen() ? &audio : nullptr);
@@ -228,8 +227,7 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
     EventLoop(window, handover).Run();
     machine.join();
     if (audio.Underruns() > 0) {
-      std::fprintf(stderr, "intro: the sound ran dry %llu times\n",
-                   static_cast<unsigned long long>(audio.Underruns()));
+      PrintMessage("the sound ran dry " + std::to_string(audio.Underruns()) + " times");
     }
   }
   SDL_Quit();
