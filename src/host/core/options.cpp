@@ -5,6 +5,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "host/core/help_text.h"
 #include "host/core/seconds.h"
 #include "settings/settings.h"
 
@@ -263,26 +264,6 @@ Request Parse(std::span<const std::string_view> args) {
 // The help's option column: "  --name VALUE", the text from this column on.
 constexpr size_t kHelpTextColumn = 23;
 
-void AppendHelpRow(std::string& out, const OptionRow& row) {
-  std::string left = "  ";
-  left += row.name;
-  if (!row.valueName.empty()) {
-    left += ' ';
-    left += row.valueName;
-  }
-  left.resize(std::max(left.size() + 2, kHelpTextColumn), ' ');
-  out += left;
-  std::string_view text = row.help;
-  for (size_t line = 0;; ++line) {
-    const size_t end = text.find('\n');
-    if (line > 0) out += std::string(kHelpTextColumn, ' ');
-    out += text.substr(0, end);
-    out += '\n';
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-}
-
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
@@ -321,14 +302,16 @@ std::string HelpText() {
       group = row.group;
       out += std::string(group) + ":\n";
     }
-    AppendHelpRow(out, row);
+    AppendHelpRow(out, row.name, row.valueName, row.help, kHelpTextColumn);
   }
   out += "\nThe music module is " + std::string(settings::kModuleFileName) +
          ", looked up in any letter case.\n";
   out +=
       "\n"
-      "Exit codes: the program's own; 1 when an output could not be written; 2 for a\n"
-      "bad command line, no display, or a key wait the key script can never answer.\n";
+      "Exit codes: 0 the show ended, or ESC ended it; 1 a fatal error (the module\n"
+      "cannot be loaded, no sound card found) or an output that could not be written;\n"
+      "2 a bad command line, no display, or a key wait the key script can never\n"
+      "answer; 3 an emulated crash; 4 a wait that nothing can end; 128+N signal N.\n";
   return out;
 }
 
