@@ -114,7 +114,9 @@ class OpenFailureTest : public testing::Test {
   }
   std::string Cause(const std::string& name) const { return OpenFailureCause(drive_ / name, drive_); }
 
-  const fs::path root_ = fs::path(testing::TempDir()) / "s3m_info_open";
+  // One folder per test, as ctest runs them side by side.
+  const fs::path root_ = fs::path(testing::TempDir()) /
+                         ("s3m_info_open_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   const fs::path drive_ = root_ / "drive";
 };
 

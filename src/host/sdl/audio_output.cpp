@@ -1,5 +1,6 @@
 #include "host/sdl/audio_output.h"
 
+#include "host/sdl/quiet_alsa.h"
 #include "host/sdl/this_thread.h"
 #include "pc/audio.h"
 
@@ -16,6 +17,7 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::Open(std::string& error) {
+  const QuietAlsa quiet;   // one clear line from us when there is no card, not ALSA's eight
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;

@@ -22,12 +22,16 @@ class Window {
   void Show(const Image& picture);
   // Shows the last picture again (after a resize or an expose).
   void Redraw();
+  // Fullscreen on the window's display, through the window manager; where it
+  // cannot do that, a borderless window of the display's size, and back to the
+  // size and place the window had.
   void ToggleFullscreen();
   // The display's refresh rate in hertz (60 when it does not say).
   int RefreshRate() const;
   bool HasVsync() const { return vsync_; }
 
  private:
+  void SetFullscreen(bool on);
   void EnsureTexture(SDL_Texture*& texture, int access, int width, int height, SDL_ScaleMode mode,
                      int& haveWidth, int& haveHeight);
 
@@ -39,6 +43,8 @@ class Window {
   int scaledWidth_ = 0, scaledHeight_ = 0;
   Aspect aspect_ = Aspect::FourThree;
   bool fullscreen_ = false;
+  bool coversByItself_ = false;        // fullscreen as a borderless window the display's size
+  SDL_Rect windowedPlace_{};           // the window's place and size before it covered the display
   bool vsync_ = false;
   bool havePicture_ = false;
 };
