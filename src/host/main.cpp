@@ -2,6 +2,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "host/core/machine_host.h"
 #include "host/core/messages.h"
 #include "host/core/options.h"
+#include "host/core/output_check.h"
 #include "intro/intro.h"
 #if INTRO_WITH_WINDOW
 #include "host/sdl/window_runner.h"
@@ -25,6 +28,10 @@ int main(int argc, char** argv) {
     return *parsed.exitCode;
   }
   const host::Options& options = parsed.options;
+  if (const std::optional<std::string> refused = host::CheckOutputs(options)) {
+    host::PrintMessage(*refused);
+    return 2;
+  }
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   const std::filesystem::path drive = host::ChooseDrive(options.drive, current, INTRO_SHIPPED_DRIVE);

@@ -14,16 +14,12 @@
 #include "apps/s3m_info/error_meaning.h"
 #include "apps/s3m_info/open_failure.h"
 #include "apps/s3m_info/tracker_name.h"
+#include "support/case_name.h"
 
 namespace s3m_info {
 namespace {
 
 namespace fs = std::filesystem;
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
 
 struct CommandLineCase {
   std::string name;
@@ -72,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "bad value '-1' for --ticks", 256, ""},
         CommandLineCase{"PagesOutOfRange", {"--ems-pages=2049", "a.s3m"}, kUsageExitCode,
                         "expected a whole number from 0 to 2048", 256, ""}),
-    CaseName<CommandLineCase>);
+    support::NameOfCase<CommandLineCase>);
 
 struct TrackerCase {
   std::string name;
@@ -97,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TrackerCase{"ModPlug", 0x5116, "ModPlug Tracker 1.16"},
                     TrackerCase{"OpenMpt", 0x5117, "OpenMPT 1.17"},
                     TrackerCase{"Unknown", 0x6000, ""}),
-    CaseName<TrackerCase>);
+    support::NameOfCase<TrackerCase>);
 
 // A folder as a drive, with a module, a folder, and links in and out of it.
 class OpenFailureTest : public testing::Test {
