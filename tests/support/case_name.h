@@ -14,4 +14,16 @@ std::string NameOfCase(const testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
+// A number as a test name allows it: "4", "Minus4".
+inline std::string SignedName(long long number) {
+  return number < 0 ? "Minus" + std::to_string(-number) : std::to_string(number);
+}
+
+// For cases that are one number, named after what the number is: "Code" and
+// -4 give "CodeMinus4".
+template <typename Number>
+auto NumberedCase(const char* what) {
+  return [what](const testing::TestParamInfo<Number>& info) { return what + SignedName(info.param); };
+}
+
 }  // namespace support
