@@ -70,12 +70,16 @@ void Host::MachineMessage(std::string_view line) {
   std::fflush(stderr);
 }
 
-void EndProgram(int code, std::string_view message) {
+void TellUser(std::string_view line) {
   if (currentHost) {
-    currentHost->MachineMessage(message);
+    currentHost->MachineMessage(line);
   } else {
-    Host().MachineMessage(message);
+    Host().MachineMessage(line);
   }
+}
+
+void EndProgram(int code, std::string_view message) {
+  TellUser(message);
   throw ProgramEnd{code};
 }
 
