@@ -330,7 +330,9 @@ std::string HelpText() {
       "Usage: intro [options]\n"
       "\n"
       "Plays the New-Year intro in a window with sound, or headless for tests and\n"
-      "video export. Times T are virtual seconds since the machine started (4.5).\n"
+      "video export. Times T are virtual seconds since the machine started: 12,\n"
+      "4.5, .25 or 1e5, up to 1000000. --keys, --shot and --text-shot may be given\n"
+      "again; any other option is given once. Outputs are checked before the run.\n"
       "\n";
   std::string_view group;
   for (const OptionRow& row : kOptionTable) {
