@@ -2,12 +2,16 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "host/core/machine_host.h"
+#include "host/core/messages.h"
 #include "host/core/options.h"
+#include "host/core/output_check.h"
 #include "intro/intro.h"
 #if INTRO_WITH_WINDOW
 #include "host/sdl/audio_devices.h"
@@ -33,6 +37,10 @@ int main(int argc, char** argv) {
     return 2;
 #endif
   }
+  if (const std::optional<std::string> refused = host::CheckOutputs(options)) {
+    host::PrintMessage(*refused);
+    return 2;
+  }
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   const std::filesystem::path drive = host::ChooseDrive(options.drive, current, INTRO_SHIPPED_DRIVE);
@@ -40,7 +48,7 @@ int main(int argc, char** argv) {
 #if INTRO_WITH_WINDOW
   return host::RunInWindow(options, drive, intro::Main);
 #else
-  std::fputs("intro: this build has no window (it was made without SDL2); use --headless\n", stderr);
+  host::PrintMessage("this build has no window (it was made without SDL2); use --headless");
   return 2;
 #endif
 }

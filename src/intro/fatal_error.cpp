@@ -37,7 +37,9 @@ void FatalError(player::PlayerError code) {
   rt::ClrScr();
   rt::Write(FatalErrorMessage(code));
   rt::WriteLn("PROGRAM HALTED.\a");
-  rt::Halt(0);
+  EndAfterFailure();
 }
+
+void EndAfterFailure() { rt::Halt(kFailedExitCode); }
 
 }  // namespace intro

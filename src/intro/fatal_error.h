@@ -12,7 +12,16 @@ namespace intro {
 std::string FatalErrorMessage(player::PlayerError code);
 
 // Clears the text screen, prints the code's message, "PROGRAM HALTED." and the
-// bell, and ends the program with exit code 0, whatever the code.
+// bell, and ends the program with kFailedExitCode, whatever the code.
 [[noreturn]] void FatalError(player::PlayerError code);
+
+// The program's exit code when the show could not be given (a fatal error, a
+// sound card that was not found), so that a script can tell it from an end
+// the user chose, such as ESC, which ends with 0.
+constexpr int kFailedExitCode = 1;
+
+// Ends the program with kFailedExitCode, its message already written; the
+// exit chain runs as on every end.
+[[noreturn]] void EndAfterFailure();
 
 }  // namespace intro

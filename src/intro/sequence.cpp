@@ -54,7 +54,7 @@ void LoadMusic() {
 void ChooseSoundDevice() {
   if (player::SelectSoundDevice(settings::SetupMethod)) return;
   rt::WriteLn(" SoundBlaster not found sorry ... ");
-  rt::Halt(0);
+  EndAfterFailure();
 }
 
 // The output's format and the song's end; from the start of playback on, the

@@ -65,9 +65,21 @@ void Terminate(int code) {
 const Config& CurrentConfig() { return currentConfig; }
 Host* CurrentHost() { return currentHost; }
 
-void EndProgram(int code, std::string_view message) {
-  std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
+void Host::MachineMessage(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
   std::fflush(stderr);
+}
+
+void TellUser(std::string_view line) {
+  if (currentHost) {
+    currentHost->MachineMessage(line);
+  } else {
+    Host().MachineMessage(line);
+  }
+}
+
+void EndProgram(int code, std::string_view message) {
+  TellUser(message);
   throw ProgramEnd{code};
 }
 

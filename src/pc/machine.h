@@ -67,6 +67,10 @@ class Host {
   // that a wait need not wake every millisecond for PollInput; it is polled
   // at the next event instead.
   virtual bool IdleEndsOnInput() const { return false; }
+  // A line from the machine itself for the user, without its line end, such
+  // as why it ended the program (EndProgram). By default it goes to standard error
+  // as it stands; a front end puts its program's name before it.
+  virtual void MachineMessage(std::string_view line);
 };
 
 // Builds a fresh machine: memory, vector table, BIOS data, devices, DOS, the
@@ -85,8 +89,11 @@ struct ProgramEnd {
 // Ends the program with `code` through its exit chain at the next interrupt
 // point. Safe from a signal handler or another thread.
 void RequestQuit(int code);
-// Ends the program at once with a message on the host's standard error
-// (a headless key wait that can never be answered: code 2).
+// A line for the user through the host's MachineMessage (standard error when
+// there is no host).
+void TellUser(std::string_view line);
+// Ends the program at once, telling the host why (a headless key wait that
+// can never be answered: code 2).
 [[noreturn]] void EndProgram(int code, std::string_view message);
 
 // The program's run-time plugs into the machine through two hooks, so the

@@ -2,7 +2,6 @@
 #include "rt/runtime.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "pc/cpu.h"
 #include "pc/machine.h"
@@ -25,7 +24,7 @@ constexpr int kMaxExitProcedures = 1024;
 void RunExitChain() {
   for (int run = 0; ExitProc != nullptr; ++run) {
     if (run == kMaxExitProcedures) {
-      std::fputs("exit chain: an exit procedure keeps reinstalling itself; stopped\n", stderr);
+      pc::TellUser("exit chain: an exit procedure keeps reinstalling itself; stopped");
       ExitProc = nullptr;
       break;
     }

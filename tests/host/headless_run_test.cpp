@@ -198,12 +198,12 @@ TEST(HeadlessRun, KeyScriptAnswersKeyWaitsAndEndsHopelessOnes) {
   o.keys = ParseKeyScript("A,@0.05:B").keys;
   RunResult run = RunFake(o, readTwo);
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.console, "ab on time");
+  EXPECT_EQ(run.console, "ab on time\n");
 
   o.keys = ParseKeyScript("A").keys;
   run = RunFake(o, readTwo);
   EXPECT_EQ(run.code, pc::kKeyWaitExitCode) << "a key wait the script cannot answer ends the run";
-  EXPECT_EQ(run.console, "a");
+  EXPECT_EQ(run.console, "a\n") << "the line is ended before the machine's message";
 }
 
 rt::ExitProcedure g_savedExit = nullptr;
@@ -222,7 +222,7 @@ TEST(HeadlessRun, CtrlCEndsTheProgramThroughItsExitChain) {
     fake::Show(-1);
   });
   EXPECT_EQ(run.code, 128 + SIGINT);
-  EXPECT_EQ(run.console, "undone");
+  EXPECT_EQ(run.console, "undone\n") << "the console's open line is ended with the run";
 }
 
 TEST(HeadlessRun, VideoThroughFfmpegWhenItIsInstalled) {

@@ -95,6 +95,15 @@ TEST(Options, BadCommandLinesExitTwoWithOneLineNamingTheProblem) {
       {{"--drive", "/no/such/dir"}, "bad value '/no/such/dir' for --drive"},
       {{"--keys", "1,,2"}, "bad key script for --keys: key 2 is empty"},
       {{"--mute=yes"}, "--mute takes no value"},
+      {{"--scale", "2", "--scale", "3"}, "--scale is given twice"},
+      {{"--wav", "a.wav", "--wav=b.wav"}, "--wav is given twice"},
+      {{"--until", "1", "--until", "1"}, "--until is given twice"},
+      {{"--shot", "5=/tmp"}, "bad value '5=/tmp' for --shot: '/tmp' is a directory"},
+      {{"--text-shot", "5=/tmp"}, "'/tmp' is a directory"},
+      {{"--shot", "5=a.jpg"}, "a shot is written as PNG, and only to a name ending in .png"},
+      {{"--shot", "5=png"}, "a shot is written as PNG"},
+      {{"--until", "2e6"}, "bad value '2e6' for --until: longer than the longest time, 1000000 s"},
+      {{"--until", "soon"}, "not a number of seconds; expected a time in seconds up to 1000000, such as"},
   };
   for (const auto& c : cases) {
     const ParsedCommandLine p = ParseCommandLine(c.args);
@@ -104,6 +113,15 @@ TEST(Options, BadCommandLinesExitTwoWithOneLineNamingTheProblem) {
     EXPECT_NE(p.message.find(c.says), std::string::npos) << p.message;
     EXPECT_EQ(p.message.find('\n'), p.message.size() - 1) << "one line: " << p.message;
   }
+}
+
+TEST(Options, TimesTakeExponentsAndShotsAnyCaseOfPng) {
+  const ParsedCommandLine p = Parse({"--until", "1e5", "--shot", "2.5e1=A.PNG", "--text-shot", ".5=t.txt"});
+  ASSERT_FALSE(p.exitCode) << p.message;
+  EXPECT_EQ(p.options.until, 100'000 * pc::kSecond);
+  ASSERT_EQ(p.options.shots.size(), 1u);
+  EXPECT_EQ(p.options.shots[0].at, 25 * pc::kSecond);
+  EXPECT_EQ(p.options.textShots[0].at, pc::kSecond / 2);
 }
 
 TEST(Options, HelpAndVersionExitZero) {

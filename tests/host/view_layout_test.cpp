@@ -32,10 +32,12 @@ TEST(ViewLayout, FitsTheShapeCentredWithWholeScalesAtOrAboveTheSize) {
   EXPECT_EQ(none.width, 0) << "a minimised window draws nothing";
 }
 
-TEST(ViewLayout, WindowStartsAtTheLargestWholeScaleThatFits) {
-  EXPECT_EQ(FittingScale(1920, 1050, Aspect::FourThree), 1);   // 1280x960 is over nine tenths of 1050
-  EXPECT_EQ(FittingScale(1920, 1200, Aspect::FourThree), 2);
-  EXPECT_EQ(FittingScale(3840, 2100, Aspect::FourThree), 3);
+TEST(ViewLayout, WindowStartsAtTheLargestWholeScaleThatFitsTheUsableArea) {
+  EXPECT_EQ(FittingScale(1280, 1024, Aspect::FourThree), 2) << "1280x960 fills a 1280x1024 display";
+  EXPECT_EQ(FittingScale(1280, 984, Aspect::FourThree), 2) << "and its usable area below a 40-pixel panel";
+  EXPECT_EQ(FittingScale(1279, 1024, Aspect::FourThree), 1);
+  EXPECT_EQ(FittingScale(1920, 1050, Aspect::FourThree), 2);
+  EXPECT_EQ(FittingScale(3840, 2100, Aspect::FourThree), 4);
   EXPECT_EQ(FittingScale(1920, 1050, Aspect::Square), 2);
   EXPECT_EQ(FittingScale(500, 300, Aspect::FourThree), 1) << "never below 1";
 }

@@ -60,7 +60,7 @@ bool SpeakerWasSwitched() {
 
 class FatalErrorEnd : public testing::TestWithParam<player::PlayerError> {};
 
-TEST_P(FatalErrorEnd, ClearsPrintsOneLineAndEndsWithZero) {
+TEST_P(FatalErrorEnd, ClearsPrintsOneLineAndEndsAsAFailure) {
   support::TestHost host("");
   intro_test::BootWithKeys(host);
   player::LoadError = GetParam();
@@ -79,7 +79,7 @@ TEST_P(FatalErrorEnd, ClearsPrintsOneLineAndEndsWithZero) {
     returned = true;
   });
 
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, intro::kFailedExitCode);
   EXPECT_FALSE(returned);
   EXPECT_TRUE(exitProcedureRan);
   const std::string line = intro::FatalErrorMessage(GetParam()) + "PROGRAM HALTED.";

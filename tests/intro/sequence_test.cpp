@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "intro/driver_state.h"
+#include "intro/fatal_error.h"
 #include "intro/intro.h"
 #include "intro/machine_state.h"
 #include "intro/sequence.h"
@@ -76,7 +77,7 @@ TEST(Sequence, AMissingModuleEndsAfterTheMenuWithTheLoadersMessage) {
   config.drive = empty.path();
   pc::Boot(config, &host);
   const int exitCode = rt::RunProgram(intro::Main);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, intro::kFailedExitCode);
   EXPECT_NE(host.console.find(" File does not exist. PROGRAM HALTED."), std::string::npos);
   EXPECT_EQ(host.console.find(intro::kCreditLine), std::string::npos);
 }

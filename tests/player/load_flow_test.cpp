@@ -231,7 +231,7 @@ TEST(LoadModule, AMissingModuleEndsThroughFatalError) {
   const auto run = loader_test::RunProgram(emptyDrive, {}, [] {
     if (!player::LoadModule("kelm_m12.s3m")) intro::FatalError(player::LoadError);
   });
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, intro::kFailedExitCode);
   EXPECT_NE(run.console.find(" File does not exist. PROGRAM HALTED."), std::string::npos) << run.console;
 }
 

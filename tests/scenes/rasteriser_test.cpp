@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenes/rasteriser.h"
+#include "support/case_name.h"
 #include "support/page_machine.h"
 
 namespace {
@@ -208,7 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SortCase{{5, 3, 5, 1}, {1, 3, 5, 5}, {3, 1, 0, 2}},
                     SortCase{{4, 2, 9, 2, 7}, {2, 2, 4, 7, 9}, {3, 1, 0, 4, 2}},
                     SortCase{{7, 7, 7}, {7, 7, 7}, {2, 1, 0}},
-                    SortCase{{-3}, {-3}, {0}}));
+                    SortCase{{-3}, {-3}, {0}}),
+    [](const testing::TestParamInfo<SortCase>& sort) {
+      std::string name = "Keys";
+      for (size_t i = 0; i < sort.param.keys.size(); ++i) {
+        if (i > 0) name += '_';
+        name += support::SignedName(sort.param.keys[i]);
+      }
+      return name;
+    });
 
 TEST(SortByDepth, LeavesBothArraysAloneWhenHiIsNotAboveLo) {
   std::array<int16_t, 3> keys{9, 1, 5};

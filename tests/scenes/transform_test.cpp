@@ -8,6 +8,7 @@
 
 #include "data/flake_models.h"
 #include "scenes/transform.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST(RotatePoint, RotatesAboutYThenZThenX) {
 }
 
 struct ProjectionCase {
+  std::string name;
   MeshVertex vertex;
   float scale;
   ProjectedVertex expected;
@@ -76,10 +78,11 @@ TEST_P(Projection, TurnsThePictureAndTruncatesTowardZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Projection,
-                         testing::Values(ProjectionCase{{100, 50, 0}, 1.0f, {-80, -40, -300}},
-                                         ProjectionCase{{100, 50, 0}, 1.6f, {-128, -64, -480}},
-                                         ProjectionCase{{1, 1, 0}, 1.0f, {0, 0, -300}},
-                                         ProjectionCase{{-100, -50, 0}, 1.0f, {80, 40, -300}}));
+                         testing::Values(ProjectionCase{"AtScale1", {100, 50, 0}, 1.0f, {-80, -40, -300}},
+                                         ProjectionCase{"AtScale1_6", {100, 50, 0}, 1.6f, {-128, -64, -480}},
+                                         ProjectionCase{"NearTheAxis", {1, 1, 0}, 1.0f, {0, 0, -300}},
+                                         ProjectionCase{"Negative", {-100, -50, 0}, 1.0f, {80, 40, -300}}),
+                         support::NameOfCase<ProjectionCase>);
 
 TEST(TransformVertices, AppliesOffsetsBeforeTheRotation) {
   View view;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/page_machine.h"
 #include "vga/draw.h"
 
@@ -29,7 +30,10 @@ TEST_P(HorizontalLineSpans, SetsExactlyTheColumnsFromX1ToX2) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HorizontalLineSpans,
                          testing::Values(SpanCase{5, 5}, SpanCase{6, 6}, SpanCase{1, 2}, SpanCase{2, 5},
-                                         SpanCase{3, 8}, SpanCase{0, 319}, SpanCase{319, 319}));
+                                         SpanCase{3, 8}, SpanCase{0, 319}, SpanCase{319, 319}),
+                         [](const testing::TestParamInfo<SpanCase>& span) {
+                           return "Columns" + std::to_string(span.param.x1) + "To" + std::to_string(span.param.x2);
+                         });
 
 TEST(VerticalLine, DrawsTheSameColumnWhicheverEndComesFirst) {
   draw_test::BootHeadless();
@@ -114,6 +118,7 @@ TEST_P(InterlaceShiftDeltas, MovesOnlyEvenColumnsOfOddRowsUpTo197) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SceneDeltas, InterlaceShiftDeltas, testing::Values(3, 322, 326, 327));
+INSTANTIATE_TEST_SUITE_P(SceneDeltas, InterlaceShiftDeltas, testing::Values(3, 322, 326, 327),
+                         support::NumberedCase<int>("Delta"));
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/core/messages.h"
 #include "host/core/quit_signals.h"
 #include "pc/audio.h"
 #include "pc/keyboard.h"
@@ -36,7 +37,18 @@ void MachineHost::SoundReady(const int16_t* interleaved, int frames) {
 }
 
 void MachineHost::ConsoleOutput(std::string_view utf8) {
+  if (utf8.empty()) return;
+  consoleLineOpen_ = utf8.back() != '\n';
   if (console_) console_(utf8);
+}
+
+void MachineHost::EndConsoleLine() {
+  if (consoleLineOpen_) ConsoleOutput("\n");
+}
+
+void MachineHost::MachineMessage(std::string_view line) {
+  EndConsoleLine();
+  PrintMessage(line);
 }
 
 void MachineHost::PollInput() {
@@ -71,19 +83,20 @@ int RunOnMachine(const pc::Config& config, MachineHost& host, const std::functio
   std::string error;
   std::vector<std::string> startNotes;
   const bool started = host.Start(error, startNotes);
-  for (const std::string& line : startNotes) std::fprintf(stderr, "intro: note: %s\n", line.c_str());
+  for (const std::string& line : startNotes) PrintNote(line);
   if (!started) {
-    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    PrintMessage(error);
     return 1;
   }
   const QuitSignals signals;
   pc::Boot(config, &host);
   host.AttachTrace();
   int code = rt::RunProgram(program);
+  host.EndConsoleLine();
   std::vector<std::string> errors, notes;
   host.Finish(errors, notes);
-  for (const std::string& line : notes) std::fprintf(stderr, "intro: note: %s\n", line.c_str());
-  for (const std::string& line : errors) std::fprintf(stderr, "intro: %s\n", line.c_str());
+  for (const std::string& line : notes) PrintNote(line);
+  for (const std::string& line : errors) PrintMessage(line);
   if (!errors.empty() && code == 0) code = 1;
   return code;
 }

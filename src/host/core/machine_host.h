@@ -36,6 +36,11 @@ class MachineHost : public pc::Host {
   void ConsoleOutput(std::string_view utf8) override;
   void PollInput() override;
   pc::KeySupply KeyWanted() override;
+  void MachineMessage(std::string_view line) override;
+
+  // Ends the console's last line when the program left it open, so that what
+  // follows on the terminal (the shell's prompt) starts on a line of its own.
+  void EndConsoleLine();
 
  protected:
   // The window's answer differs: a person may still type.
@@ -47,6 +52,7 @@ class MachineHost : public pc::Host {
   Recorder recorder_;
   std::unique_ptr<TraceWriter> trace_;   // the --trace file, or none
   bool quitRequested_ = false;
+  bool consoleLineOpen_ = false;   // the console's last text did not end its line
 };
 
 // Boots the machine with `config`, runs `program` on it with `host`, and

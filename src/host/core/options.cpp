@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <iterator>
+#include <set>
 #include <system_error>
 
+#include "host/core/help_text.h"
 #include "host/core/seconds.h"
 #include "settings/settings.h"
 
@@ -44,31 +47,49 @@ int ParseWhole(std::string_view option, std::string_view value, int lowest, int 
   return number;
 }
 
-pc::Time ParseTime(std::string_view option, std::string_view value) {
-  const std::optional<pc::Time> time = ParseSeconds(value);
-  if (!time) throw BadValue(option, value, "a time in seconds, such as 12 or 4.5");
-  return *time;
+pc::Time ParseTime(std::string_view option, std::string_view value, std::string_view text) {
+  const SecondsParse time = ParseSecondsWithReason(text);
+  if (!time.time) {
+    throw Failure{"bad value " + Quoted(value) + " for " + std::string(option) + ": " + time.problem + "; expected " +
+                  std::string(kSecondsForms)};
+  }
+  return *time.time;
 }
 
-// An output's folder must exist: better said now than after the whole run.
+// An output's folder must exist, and the output must not be one: better said
+// now than after the whole run.
 std::filesystem::path OutputFile(std::string_view option, std::string_view value, std::string_view file) {
   const std::filesystem::path path(file);
   const std::filesystem::path folder = path.parent_path();
   std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw Failure{"bad value " + Quoted(value) + " for " + std::string(option) + ": " + Quoted(file) +
+                  " is a directory; expected a file"};
+  }
   if (path.filename().empty() || (!folder.empty() && !std::filesystem::is_directory(folder, error))) {
     throw BadValue(option, value, "a file in a folder that exists");
   }
   return path;
 }
 
-TimedFile ParseTimedFile(std::string_view option, std::string_view value) {
+TimedFile ParseTimedFile(std::string_view option, std::string_view value, std::string_view example) {
   const size_t equals = value.find('=');
   if (equals == std::string_view::npos || equals + 1 == value.size()) {
-    throw BadValue(option, value, "T=FILE, such as 12.5=shot.png");
+    throw BadValue(option, value, "T=FILE, such as " + std::string(example));
   }
-  const std::optional<pc::Time> time = ParseSeconds(value.substr(0, equals));
-  if (!time) throw BadValue(option, value, "T=FILE with T a time in seconds, such as 12.5=shot.png");
-  return {*time, OutputFile(option, value, value.substr(equals + 1))};
+  return {ParseTime(option, value, value.substr(0, equals)), OutputFile(option, value, value.substr(equals + 1))};
+}
+
+// A shot is a PNG file, and its name says so.
+TimedFile ParseShot(std::string_view option, std::string_view value) {
+  TimedFile shot = ParseTimedFile(option, value, "12.5=shot.png");
+  std::string extension = shot.file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  if (extension != ".png") {
+    throw BadValue(option, value, "T=FILE.png: a shot is written as PNG, and only to a name ending in .png");
+  }
+  return shot;
 }
 
 // What the command line asks for, as the rows fill it in.
@@ -227,12 +248,13 @@ const OptionRow kOptionTable[] = {
      "such as A220 I7 D1 H5 T6); none: no variable",
      ApplyBlaster},
     {"--until", "T", "Machine", "end the program through its exit chain at T",
-     [](Request& r, std::string_view o, std::string_view v) { r.options.until = ParseTime(o, v); }},
+     [](Request& r, std::string_view o, std::string_view v) { r.options.until = ParseTime(o, v, v); }},
     {"--keys", "SCRIPT", "Input",
      "keys to type, separated by commas: 1 / F1,F1,2 / @4.5:ESC.\n"
      "A key with @T: is typed at T; one without when the program\n"
      "looks for a key. Names: 0..9, A..Z, F1..F12, ESC, ENTER,\n"
-     "SPACE, TAB, BACKSPACE, UP, DOWN, LEFT, RIGHT, KP0..KP9",
+     "SPACE, TAB, BACKSPACE, UP, DOWN, LEFT, RIGHT, KP0..KP9.\n"
+     "Given again, the next script follows the one before",
      ApplyKeys},
     {"--trace", "FILE", "Trace (headless and in the window)",
      "the machine's hardware talk, one tab-separated line per\n"
@@ -258,11 +280,13 @@ const OptionRow kOptionTable[] = {
      "as the machine can, and the same options give the same output",
      [](Request& r, std::string_view, std::string_view) { r.options.headless = true; }},
     {"--shot", "T=FILE.png", "Output", "the picture on the screen at T (repeatable)",
-     [](Request& r, std::string_view o, std::string_view v) { r.options.shots.push_back(ParseTimedFile(o, v)); }},
+     [](Request& r, std::string_view o, std::string_view v) { r.options.shots.push_back(ParseShot(o, v)); }},
     {"--text-shot", "T=FILE", "Output",
      "the text screen at T: 25 lines of characters, then 25\n"
      "lines of attributes in hex (repeatable)",
-     [](Request& r, std::string_view o, std::string_view v) { r.options.textShots.push_back(ParseTimedFile(o, v)); }},
+     [](Request& r, std::string_view o, std::string_view v) {
+       r.options.textShots.push_back(ParseTimedFile(o, v, "12.5=screen.txt"));
+     }},
     {"--wav", "FILE", "Output", "all sound the machine made, 16-bit stereo at 45454 Hz",
      [](Request& r, std::string_view o, std::string_view v) { r.options.wav = OutputFile(o, v, v); }},
     {"--video", "FILE", "Output",
@@ -275,6 +299,15 @@ const OptionRow kOptionTable[] = {
      [](Request& r, std::string_view, std::string_view) { r.version = true; }},
 };
 
+// The options that may be given more than once, each adding to the others.
+// Any other option with a value is given once, so that no value is dropped
+// unseen.
+constexpr std::string_view kRepeatable[] = {"--keys", "--shot", "--text-shot"};
+
+bool Repeatable(std::string_view name) {
+  return std::find(std::begin(kRepeatable), std::end(kRepeatable), name) != std::end(kRepeatable);
+}
+
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : kOptionTable)
     if (row.name == name) return &row;
@@ -283,6 +316,7 @@ const OptionRow* FindOption(std::string_view name) {
 
 Request Parse(std::span<const std::string_view> args) {
   Request request;
+  std::set<std::string_view> given;   // the options with a value seen so far
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg.substr(0, 2) != "--") throw Failure{"unexpected argument " + Quoted(arg)};
@@ -304,6 +338,9 @@ Request Parse(std::span<const std::string_view> args) {
     } else {
       throw Failure{std::string(arg) + " needs a value (see --help)"};
     }
+    if (!row->valueName.empty() && !Repeatable(row->name) && !given.insert(row->name).second) {
+      throw Failure{std::string(arg) + " is given twice: give it once (only --keys, --shot and --text-shot repeat)"};
+    }
     row->apply(request, arg, value);
   }
   FinishTrace(request);
@@ -312,26 +349,6 @@ Request Parse(std::span<const std::string_view> args) {
 
 // The help's option column: "  --name VALUE", the text from this column on.
 constexpr size_t kHelpTextColumn = 23;
-
-void AppendHelpRow(std::string& out, const OptionRow& row) {
-  std::string left = "  ";
-  left += row.name;
-  if (!row.valueName.empty()) {
-    left += ' ';
-    left += row.valueName;
-  }
-  left.resize(std::max(left.size() + 2, kHelpTextColumn), ' ');
-  out += left;
-  std::string_view text = row.help;
-  for (size_t line = 0;; ++line) {
-    const size_t end = text.find('\n');
-    if (line > 0) out += std::string(kHelpTextColumn, ' ');
-    out += text.substr(0, end);
-    out += '\n';
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-}
 
 }  // namespace
 
@@ -363,7 +380,9 @@ std::string HelpText() {
       "Usage: intro [options]\n"
       "\n"
       "Plays the New-Year intro in a window with sound, or headless for tests and\n"
-      "video export. Times T are virtual seconds since the machine started (4.5).\n"
+      "video export. Times T are virtual seconds since the machine started: 12,\n"
+      "4.5, .25 or 1e5, up to 1000000. --keys, --shot and --text-shot may be given\n"
+      "again; any other option is given once. Outputs are checked before the run.\n"
       "\n";
   std::string_view group;
   for (const OptionRow& row : kOptionTable) {
@@ -371,14 +390,16 @@ std::string HelpText() {
       group = row.group;
       out += std::string(group) + ":\n";
     }
-    AppendHelpRow(out, row);
+    AppendHelpRow(out, row.name, row.valueName, row.help, kHelpTextColumn);
   }
   out += "\nThe music module is " + std::string(settings::kModuleFileName) +
          ", looked up in any letter case.\n";
   out +=
       "\n"
-      "Exit codes: the program's own; 1 when an output could not be written; 2 for a\n"
-      "bad command line, no display, or a key wait the key script can never answer.\n";
+      "Exit codes: 0 the show ended, or ESC ended it; 1 a fatal error (the module\n"
+      "cannot be loaded, no sound card found) or an output that could not be written;\n"
+      "2 a bad command line, no display, or a key wait the key script can never\n"
+      "answer; 3 an emulated crash; 4 a wait that nothing can end; 128+N signal N.\n";
   return out;
 }
 

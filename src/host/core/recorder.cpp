@@ -14,6 +14,12 @@ ExportRequest ExportsOf(const Options& options) {
   return {options.shots, options.textShots, options.wav, options.video, options.aspect};
 }
 
+namespace {
+
+constexpr uint8_t kTextMode = 0x03;
+
+}  // namespace
+
 int64_t IntervalAt(pc::Time at) { return at * pc::kRefreshHz / pc::kSecond; }
 
 PixelAspect PixelAspectOf(int width, int height, Aspect aspect) {
@@ -80,6 +86,10 @@ void Recorder::TakeShots(int64_t interval, const pc::VgaFrame& picture, std::opt
     if (!due(shot)) continue;
     std::string error;
     if (!WriteWholeFile(shot.file, FormatTextShot(picture), error)) Error(error);
+    if (picture.mode != kTextMode) {
+      notes_.push_back("the screen was in graphics mode at " + FormatSeconds(shot.at) + " s: " + shot.file.string() +
+                       " holds what the text memory held then");
+    }
   }
   if (afterEnd) {
     for (const auto* list : {&request_.shots, &request_.textShots}) {

@@ -1,5 +1,7 @@
 #include "host/core/video_export.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -20,6 +22,64 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::s
 
 }  // namespace
 
+VideoFiles VideoFilesFor(const std::filesystem::path& file, bool ffmpegInstalled) {
+  VideoFiles files;
+  const bool wantsRaw = file.extension() == ".y4m" || file.extension() == ".Y4M";
+  files.raw = wantsRaw || !ffmpegInstalled;
+  if (files.raw) {
+    files.video = wantsRaw ? file : WithSuffix(file, ".y4m");
+    files.sound = WithSuffix(file, ".wav");
+  } else {
+    files.video = file;
+    files.video += ".video-part" + file.extension().string();
+    files.sound = file;
+    files.sound += ".sound-part.wav";
+    files.joined = file;
+  }
+  return files;
+}
+
+bool FfmpegCanWrite(const std::filesystem::path& ffmpeg, const std::filesystem::path& file, std::string& problem) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path folder = fs::temp_directory_path(error) / ("intro-video-probe-" + std::to_string(::getpid()));
+  fs::create_directories(folder, error);
+  const fs::path picture = folder / "picture.y4m", sound = folder / "sound.wav";
+  const fs::path sample = folder / ("sample" + file.extension().string());
+  // One black frame and its sound, as the show's export gives them.
+  Image black;
+  black.width = kVideoWidth;
+  black.height = kVideoHeight;
+  black.rgb.assign(size_t(kVideoWidth) * kVideoHeight * 3, 0);
+  std::vector<uint8_t> frame;
+  AppendY4mFrame(black, frame);
+  const std::string header = Y4mHeader(kVideoWidth, kVideoHeight, pc::kRefreshHz, {});
+  WavWriter wav;
+  std::string ignored;
+  bool made = WriteWholeFile(picture, header + std::string(frame.begin(), frame.end()), ignored) &&
+              wav.Open(sound, pc::kAudioRate, 2, ignored);
+  if (made) {
+    wav.WriteSilence(FirstSoundFrame(1));
+    made = wav.Close(ignored);
+  }
+  bool can = false;
+  if (made) {
+    Subprocess probe;
+    const std::vector<std::string> argv = {ffmpeg.string(), "-hide_banner", "-loglevel", "quiet", "-nostdin", "-y",
+                                           "-f", "yuv4mpegpipe", "-i", picture.string(), "-i", sound.string(),
+                                           "-map", "0:v", "-map", "1:a", "-pix_fmt", "yuv420p", sample.string()};
+    can = probe.Start(argv, false, ignored) && probe.Finish();
+  }
+  fs::remove_all(folder, error);
+  if (!made) return true;   // no room to ask in: the export itself will tell
+  if (!can) {
+    problem = "ffmpeg cannot write a video with sound as " + file.filename().string() +
+              " (it knows no format by that extension, or the format takes no sound); try show.mp4, show.mkv or "
+              "show.y4m";
+  }
+  return can;
+}
+
 int64_t FirstSoundFrame(int64_t videoFrame) {
   // The first n with n / kAudioRate >= videoFrame / kRefreshHz.
   const int64_t product = videoFrame * pc::kAudioRate;
@@ -29,14 +89,14 @@ int64_t FirstSoundFrame(int64_t videoFrame) {
 bool VideoExport::Start(const std::filesystem::path& file, PixelAspect aspect, std::string& note,
                         std::string& error) {
   file_ = file;
-  const bool wantsRaw = file.extension() == ".y4m" || file.extension() == ".Y4M";
-  const std::optional<std::filesystem::path> ffmpeg = wantsRaw ? std::nullopt : FindOnPath("ffmpeg");
-  raw_ = !ffmpeg;
+  const std::optional<std::filesystem::path> ffmpeg = FindOnPath("ffmpeg");
+  const VideoFiles files = VideoFilesFor(file, ffmpeg.has_value());
+  raw_ = files.raw;
+  soundFile_ = files.sound;
   const std::string header = Y4mHeader(kVideoWidth, kVideoHeight, pc::kRefreshHz, aspect);
   if (raw_) {
-    const std::filesystem::path y4m = wantsRaw ? file : WithSuffix(file, ".y4m");
-    soundFile_ = WithSuffix(file, ".wav");
-    if (!wantsRaw) {
+    const std::filesystem::path& y4m = files.video;
+    if (y4m != file) {
       note = "ffmpeg is not installed: the video goes to " + y4m.string() + " and its sound to " +
              soundFile_.string();
     }
@@ -48,10 +108,7 @@ bool VideoExport::Start(const std::filesystem::path& file, PixelAspect aspect, s
   } else {
     // The picture is encoded while the show runs; the sound, kept in a WAV
     // file meanwhile, joins it when the show is over.
-    videoPart_ = file;
-    videoPart_ += ".video-part" + file.extension().string();
-    soundFile_ = file;
-    soundFile_ += ".sound-part.wav";
+    videoPart_ = files.video;
     const std::vector<std::string> argv = {
         ffmpeg->string(), "-hide_banner", "-loglevel", "error", "-y",          "-f",
         "yuv4mpegpipe",   "-i",           "-",         "-an", "-pix_fmt",     "yuv420p",

@@ -22,6 +22,22 @@ constexpr int kVideoHeight = 400;
 // FirstSoundFrame(frame): frame k covers [k / 70 s, (k + 1) / 70 s).
 int64_t FirstSoundFrame(int64_t videoFrame);
 
+// The files a video export writes for `file`: with ffmpeg, `file` itself and
+// the two parts it is made from; without it (or for FILE.y4m) the y4m file
+// and the WAV file beside it.
+struct VideoFiles {
+  bool raw = true;
+  std::filesystem::path video;          // raw: the y4m file; ffmpeg: the picture alone
+  std::filesystem::path sound;          // the WAV file of the sound
+  std::filesystem::path joined;         // ffmpeg: `file`, the two joined; raw: empty
+};
+VideoFiles VideoFilesFor(const std::filesystem::path& file, bool ffmpegInstalled);
+
+// Whether `ffmpeg` can write a video such as `file` (by its extension) with
+// the picture and the sound this export gives it: it is asked to make a
+// short one in a folder of its own. False with `problem` when it cannot.
+bool FfmpegCanWrite(const std::filesystem::path& ffmpeg, const std::filesystem::path& file, std::string& problem);
+
 class VideoExport {
  public:
   // `file` ending in .y4m asks for the raw files whatever is installed.

@@ -27,8 +27,7 @@ int BaseWindowWidth(Aspect aspect) { return aspect == Aspect::Square ? 720 : 640
 int BaseWindowHeight(Aspect aspect) { return aspect == Aspect::Square ? 400 : 480; }
 
 int FittingScale(int usableWidth, int usableHeight, Aspect aspect) {
-  return std::max(1, std::min(usableWidth * 9 / 10 / BaseWindowWidth(aspect),
-                              usableHeight * 9 / 10 / BaseWindowHeight(aspect)));
+  return std::max(1, std::min(usableWidth / BaseWindowWidth(aspect), usableHeight / BaseWindowHeight(aspect)));
 }
 
 }  // namespace host

@@ -20,8 +20,8 @@ ViewLayout LayOutView(int outputWidth, int outputHeight, int pictureWidth, int p
 // the text screen's 720 x 400 with square pixels.
 int BaseWindowWidth(Aspect aspect);
 int BaseWindowHeight(Aspect aspect);
-// The largest whole scale whose window fits in nine tenths of the display
-// area given (at least 1).
+// The largest whole scale whose window fits in the display's usable area
+// (the display without its panels and docks), at least 1.
 int FittingScale(int usableWidth, int usableHeight, Aspect aspect);
 
 }  // namespace host

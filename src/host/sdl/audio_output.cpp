@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/sdl/quiet_alsa.h"
 #include "host/sdl/this_thread.h"
 #include "pc/audio.h"
 
@@ -18,6 +19,7 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::Open(const std::optional<std::string>& device, std::string& error) {
+  const QuietAlsa quiet;   // one clear line from us when there is no card, not ALSA's eight
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;

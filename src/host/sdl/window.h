@@ -24,6 +24,9 @@ class Window {
   void Show(const Image& picture);
   // Shows the last picture again (after a resize or an expose).
   void Redraw();
+  // Fullscreen on the window's display, through the window manager; where it
+  // cannot do that, a borderless window of the display's size, and back to the
+  // size and place the window had.
   void ToggleFullscreen();
   // The display's refresh rate in hertz (60 when it does not say).
   int RefreshRate() const;
@@ -33,6 +36,7 @@ class Window {
   bool IsHidden() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
 
  private:
+  void SetFullscreen(bool on);
   void EnsureTexture(SDL_Texture*& texture, int access, int width, int height, SDL_ScaleMode mode,
                      int& haveWidth, int& haveHeight);
 
@@ -44,6 +48,8 @@ class Window {
   int scaledWidth_ = 0, scaledHeight_ = 0;
   Aspect aspect_ = Aspect::FourThree;
   bool fullscreen_ = false;
+  bool coversByItself_ = false;        // fullscreen as a borderless window the display's size
+  SDL_Rect windowedPlace_{};           // the window's place and size before it covered the display
   bool vsync_ = false;
   bool havePicture_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include "host/core/frame_renderer.h"
 #include "host/core/machine_host.h"
+#include "host/core/messages.h"
 #include "host/core/scan_codes.h"
 #include "host/sdl/audio_devices.h"
 #include "host/sdl/audio_output.h"
@@ -221,8 +222,7 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
   }
   std::string error;
   if (!StartVideo(error)) {
-    std::fprintf(stderr, "intro: no display to open a window on (%s); run with --headless to play without one\n",
-                 error.c_str());
+    PrintMessage("no display to open a window on (" + error + "); run with --headless to play without one");
     SDL_Quit();
     return 2;
   }
@@ -230,14 +230,13 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
   {
     Window window;
     if (!window.Open(options, error)) {
-      std::fprintf(stderr, "intro: cannot open a window (%s); run with --headless to play without one\n",
-                   error.c_str());
+      PrintMessage("cannot open a window (" + error + "); run with --headless to play without one");
       SDL_Quit();
       return 2;
     }
     AudioOutput audio;
     if (!options.mute && !audio.Open(options.audioDevice, error)) {
-      std::fprintf(stderr, "intro: no sound device (%s): playing without sound\n", error.c_str());
+      PrintMessage("no sound device (" + error + "): playing without sound");
     }
     Handover handover;
     // A device may come later (one that went away, then another), so the
@@ -260,7 +259,7 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
     }
     machine.join();
     if (ranDry > 0) {
-      std::fprintf(stderr, "intro: the sound ran dry %llu times\n", static_cast<unsigned long long>(ranDry));
+      PrintMessage("the sound ran dry " + std::to_string(ranDry) + " times");
     }
   }
   SDL_Quit();

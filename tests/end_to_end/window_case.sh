@@ -1,0 +1,58 @@
+#!/bin/sh
+# The window on an X server of its own, 1280x1024 and without a window
+# manager, driven by xdotool: window_case.sh CASE INTRO DRIVE, CASE one of
+#   size        the window opens at the largest whole scale of the usable area
+#   fullscreen  F11 covers the display, F11 again gives back size and place
+#   sound       without a sound card, one line of ours and none of ALSA's
+# Exits 0 when the case holds, 1 with what differed.
+set -u
+case_name=$1 intro=$2 drive=$3
+work=$(mktemp -d)
+trap 'kill "$intro_pid" "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+options=""
+[ "$case_name" = sound ] || options=--mute
+"$intro" --drive "$drive" $options >"$work/out" 2>"$work/err" &
+intro_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^SNOW$' | head -n 1)
+[ -n "$window" ] || { echo "no window"; cat "$work/err"; exit 1; }
+sleep 0.5
+
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "${X},${Y} ${WIDTH}x${HEIGHT}"
+}
+expect_geometry() {
+  now=$(geometry)
+  [ "$now" = "$1" ] || { echo "$2: the window is at $now, not $1"; exit 1; }
+}
+
+case $case_name in
+  size)
+    expect_geometry "0,32 1280x960" "at the start" ;;
+  fullscreen)
+    xdotool key --window "$window" F11; sleep 1
+    expect_geometry "0,0 1280x1024" "fullscreen"
+    xdotool key --window "$window" F11; sleep 1
+    expect_geometry "0,32 1280x960" "back from fullscreen" ;;
+  sound) ;;
+esac
+
+xdotool key --window "$window" Escape
+for _ in $(seq 50); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$intro_pid"
+code=$?
+[ "$code" -eq 0 ] || { echo "intro ended with $code"; cat "$work/err"; exit 1; }
+if [ "$case_name" = sound ] && grep -q '^ALSA lib' "$work/err"; then
+  echo "ALSA's own lines on standard error:"; cat "$work/err"; exit 1
+fi
+if grep -v -q '^intro: ' "$work/err"; then
+  echo "a line on standard error without the program's name:"; cat "$work/err"; exit 1
+fi
+exit 0
