@@ -22,7 +22,10 @@ server_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 77; }
 DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
-export DISPLAY SDL_AUDIODRIVER
+# Under the sanitizers: what the system's display and bus libraries keep
+# until the process ends is not ours to free.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export DISPLAY SDL_AUDIODRIVER ASAN_OPTIONS
 
 mkdir "$work/shots"
 (cd "$work/shots" && exec "$intro" --drive "$drive") >"$work/out" 2>"$work/err" &
