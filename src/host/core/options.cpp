@@ -302,7 +302,7 @@ const OptionRow kOptionTable[] = {
 // The options that may be given more than once, each adding to the others.
 // Any other option with a value is given once, so that no value is dropped
 // unseen.
-constexpr std::string_view kRepeatable[] = {"--keys", "--shot", "--text-shot"};
+constexpr std::string_view kRepeatable[] = {"--keys", "--shot", "--text-shot", "--trace-ports"};
 
 bool Repeatable(std::string_view name) {
   return std::find(std::begin(kRepeatable), std::end(kRepeatable), name) != std::end(kRepeatable);
@@ -339,7 +339,7 @@ Request Parse(std::span<const std::string_view> args) {
       throw Failure{std::string(arg) + " needs a value (see --help)"};
     }
     if (!row->valueName.empty() && !Repeatable(row->name) && !given.insert(row->name).second) {
-      throw Failure{std::string(arg) + " is given twice: give it once (only --keys, --shot and --text-shot repeat)"};
+      throw Failure{std::string(arg) + " is given twice: give it once (only --keys, --shot, --text-shot and --trace-ports repeat)"};
     }
     row->apply(request, arg, value);
   }
@@ -381,8 +381,9 @@ std::string HelpText() {
       "\n"
       "Plays the New-Year intro in a window with sound, or headless for tests and\n"
       "video export. Times T are virtual seconds since the machine started: 12,\n"
-      "4.5, .25 or 1e5, up to 1000000. --keys, --shot and --text-shot may be given\n"
-      "again; any other option is given once. Outputs are checked before the run.\n"
+      "4.5, .25 or 1e5, up to 1000000. --keys, --shot, --text-shot and --trace-ports\n"
+      "may be given again; any other option is given once. Outputs are checked\n"
+      "before the run.\n"
       "\n";
   std::string_view group;
   for (const OptionRow& row : kOptionTable) {
