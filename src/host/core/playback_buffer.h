@@ -12,6 +12,10 @@
 
 namespace host {
 
+// How far behind the machine a sound device plays: enough for the machine's
+// bursts (a slice of a browser's frame, a window's stall) without being heard late.
+constexpr int kPlaybackLatencyMs = 60;
+
 class PlaybackBuffer {
  public:
   // Rates in frames a second; `latencyFrames` in input frames.

@@ -7,11 +7,6 @@
 #include "pc/audio.h"
 
 namespace host {
-namespace {
-
-constexpr int kLatencyMs = 60;
-
-}  // namespace
 
 AudioOutput::~AudioOutput() {
   Close();
@@ -41,7 +36,7 @@ bool AudioOutput::Open(const std::optional<std::string>& device, std::string& er
   }
   {
     const std::lock_guard lock(bufferMutex_);
-    buffer_ = std::make_shared<PlaybackBuffer>(pc::kAudioRate, have.freq, pc::kAudioRate * kLatencyMs / 1000);
+    buffer_ = std::make_shared<PlaybackBuffer>(pc::kAudioRate, have.freq, pc::kAudioRate * kPlaybackLatencyMs / 1000);
   }
   device_ = opened;
   rate_ = have.freq;

@@ -1,0 +1,49 @@
+// The machine's side of the page: the common host, plus frames, sound and
+// keys through the page, and the slices of time the page's animation frames
+// grant (slice_clock.h). When a slice is used up the machine hands the page
+// its thread (an asynchronous wait, which Asyncify unwinds the program's
+// stack for) and takes it back at the next frame.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "host/core/machine_host.h"
+
+namespace host {
+
+class WebHost : public MachineHost {
+ public:
+  explicit WebHost(const Options& options);
+
+  void SoundReady(const int16_t* interleaved, int frames) override;
+  void PollInput() override;
+  void Idle(pc::Time until) override;
+  bool IdleEndsOnInput() const override { return true; }
+
+  // From the page, between slices.
+  void QueueKeys(const std::vector<uint8_t>& codes);
+  void RequestQuit() { quitRequested_ = true; }
+  // The sound made since the page last took it, interleaved stereo at kAudioRate.
+  std::vector<int16_t>& Sound() { return sound_; }
+  // Slices the machine could not finish in time, as it had more to compute
+  // than the slice was long.
+  long long OverrunSlices() const { return overrunSlices_; }
+
+ protected:
+  bool PersonAtKeyboard() const override { return true; }
+
+ private:
+  void Yield();
+
+  bool mute_;
+  std::vector<uint8_t> keys_;     // scan codes typed on the page, not yet delivered
+  bool quitRequested_ = false;
+  std::vector<int16_t> sound_;
+  long long overrunSlices_ = 0;
+};
+
+// The one host of the page's machine while it runs, else none.
+WebHost* CurrentWebHost();
+void SetCurrentWebHost(WebHost* host);
+
+}  // namespace host
