@@ -1,0 +1,132 @@
+// Figures of the page in headless Chromium over one whole show: frame
+// pacing (animation frames that came late) over 30 s from the start of
+// scene A, CPU time as a share of one core during scene A (per process kind
+// and per thread of the renderer, from /proc), and screenshots of each
+// phase. Usage: node page_figures.mjs SITE_DIR SHOT_DIR [SECONDS_OF_SHOW]
+import { readFileSync, readdirSync, mkdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { launchChromium, openPage } from './chromium.mjs';
+import { serve } from './serve.mjs';
+
+const site = resolve(process.argv[2]);
+const shots = resolve(process.argv[3]);
+const showSeconds = Number(process.argv[4] || 165);
+mkdirSync(shots, { recursive: true });
+const sleep = ms => new Promise(done => setTimeout(done, ms));
+const tick = 100;   // USER_HZ on Linux
+
+// pid -> { parent, kind, ticks, threads: { name: ticks } } for every process.
+function processes() {
+  const all = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const cmdline = readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+      const type = /--type=([a-z-]+)/.exec(cmdline);
+      const threads = {};
+      for (const task of readdirSync(`/proc/${entry}/task`)) {
+        const taskStat = readFileSync(`/proc/${entry}/task/${task}/stat`, 'utf8');
+        const name = taskStat.slice(taskStat.indexOf('(') + 1, taskStat.lastIndexOf(')'));
+        const f = taskStat.slice(taskStat.lastIndexOf(')') + 2).split(' ');
+        threads[name] = (threads[name] || 0) + Number(f[11]) + Number(f[12]);
+      }
+      all.set(Number(entry), {
+        parent: Number(fields[1]), kind: type ? type[1] : 'browser',
+        ticks: Number(fields[11]) + Number(fields[12]), threads,
+      });
+    } catch { /* gone meanwhile */ }
+  }
+  return all;
+}
+
+function descendants(all, root) {
+  const mine = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, p] of all) if (!mine.has(pid) && mine.has(p.parent)) { mine.add(pid); grew = true; }
+  }
+  return mine;
+}
+
+// Ticks per process kind and per renderer thread of Chromium's processes.
+function sample(root) {
+  const all = processes();
+  const kinds = {}, threads = {};
+  for (const pid of descendants(all, root)) {
+    const p = all.get(pid);
+    kinds[p.kind] = (kinds[p.kind] || 0) + p.ticks;
+    if (p.kind === 'renderer') for (const [name, t] of Object.entries(p.threads)) threads[name] = (threads[name] || 0) + t;
+  }
+  return { at: Date.now(), kinds, threads };
+}
+
+function share(before, after, key) {
+  const seconds = (after.at - before.at) / 1000;
+  const out = {};
+  for (const name of Object.keys(after[key])) {
+    const used = (after[key][name] - (before[key][name] || 0)) / tick;
+    if (used > 0) out[name] = +(100 * used / seconds).toFixed(1);
+  }
+  return out;
+}
+
+const server = await serve(site);
+const { browser, close } = await launchChromium();
+try {
+  const faults = [];
+  const page = await openPage(browser, server.url, faults);
+  await page.setViewport({ width: 1024, height: 860 });
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => window.snow.textScreen().includes('AuToDeteCt'), { timeout: 20000 });
+  await sleep(1500);
+  await page.screenshot({ path: join(shots, '1-menu.png') });
+  await page.keyboard.press('Digit1');
+  const keyOne = Date.now();
+  const at = seconds => sleep(Math.max(0, keyOne + seconds * 1000 - Date.now()));
+  await page.waitForFunction(() => window.snow.videoMode === 0x13, { timeout: 20000 });
+  const sceneA = (Date.now() - keyOne) / 1000;
+  const framesBefore = await page.evaluate(() => window.snow.intervals.length);
+  const overrunsBefore = await page.evaluate(() => window.snow.overrunSlices);
+  await at(sceneA + 2);
+  const cpuBefore = sample(browser.process().pid);
+  await at(10);
+  await page.screenshot({ path: join(shots, '2-scene-a.png') });
+  await at(sceneA + 22);
+  const cpuAfter = sample(browser.process().pid);
+  await at(sceneA + 30);
+  const pacing = await page.evaluate(from => {
+    const intervals = window.snow.intervals.slice(from);
+    const sorted = [...intervals].sort((a, b) => a - b);
+    const median = sorted[Math.floor(sorted.length / 2)];
+    const total = intervals.reduce((a, b) => a + b, 0);
+    // A frame is dropped when its interval holds one or more refreshes more than the usual one.
+    const dropped = intervals.reduce((n, i) => n + Math.max(0, Math.round(i / median) - 1), 0);
+    return { frames: intervals.length, seconds: +(total / 1000).toFixed(1), median: +median.toFixed(2),
+             longest: +sorted[sorted.length - 1].toFixed(1), dropped };
+  }, framesBefore);
+  const overruns = (await page.evaluate(() => window.snow.overrunSlices)) - overrunsBefore;
+  await at(45);
+  await page.screenshot({ path: join(shots, '3-scene-b.png') });
+  await at(110);
+  await page.screenshot({ path: join(shots, '4-scene-c.png') });
+  await at(140);
+  await page.screenshot({ path: join(shots, '5-scene-c-snow.png') });
+  await page.waitForFunction(() => window.snow.exitCode !== null, { timeout: (showSeconds + 30) * 1000 });
+  await sleep(500);
+  await page.screenshot({ path: join(shots, '6-end.png') });
+  const audio = await page.evaluate(() => window.snow.audio);
+  const consoleTail = (await page.evaluate(() => window.snow.consoleText())).trim().split('\n').slice(-2);
+  console.log(JSON.stringify({
+    sceneAStartsAfterKey1: +sceneA.toFixed(2),
+    pacingOver30sFromSceneA: pacing,
+    machineSlicesCutShort: overruns,
+    cpuPercentOfOneCoreSceneA20s: { byProcessKind: share(cpuBefore, cpuAfter, 'kinds'),
+                                     rendererThreads: share(cpuBefore, cpuAfter, 'threads') },
+    audio, consoleTail, faults,
+  }, null, 2));
+} finally {
+  await close();
+  server.close();
+}
