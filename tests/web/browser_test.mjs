@@ -59,6 +59,21 @@ try {
   check(menuText > 0.002, `the setup screen's text is on the canvas (${(menuText * 100).toFixed(2)} % light grey)`);
   check((await snow(page, () => window.snow.consoleText())).includes('InPut bY hAnD'), 'the console text is under the canvas');
 
+  // A hidden tab gets no animation frames: the machine waits, and nothing piles up.
+  const beforeHiding = await snow(page, () => window.snow.virtualSeconds());
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await sleep(3000);
+  const hidden = await snow(page, () => document.visibilityState === 'hidden');
+  const whileHidden = (await snow(page, () => window.snow.virtualSeconds())) - beforeHiding;
+  await page.bringToFront();
+  await other.close();
+  await sleep(1000);
+  const afterShowing = (await snow(page, () => window.snow.virtualSeconds())) - beforeHiding - whileHidden;
+  check(hidden && whileHidden < 0.5 && afterShowing > 0.5,
+        `a hidden tab pauses the machine (${whileHidden.toFixed(2)} s of its time in 3 s hidden, ` +
+        `${afterShowing.toFixed(2)} s in 1 s shown again)`);
+
   await page.keyboard.press('Digit1');
   const keyOne = Date.now();
   await page.waitForFunction(() => window.snow.videoMode === 0x13, { timeout: 20000 }).catch(() => {});

@@ -1,7 +1,8 @@
 // Figures of the page in headless Chromium over one whole show: frame
 // pacing (animation frames that came late) over 30 s from the start of
-// scene A, CPU time as a share of one core during scene A (per process kind
-// and per thread of the renderer, from /proc), and screenshots of each
+// scene A, CPU time as a share of one core during 10 s of scene A (per
+// process kind and per thread of the renderer, from /proc; the main thread's
+// split from a 5 s sampling profile), and screenshots of each
 // phase. Usage: node page_figures.mjs SITE_DIR SHOT_DIR [SECONDS_OF_SHOW]
 import { readFileSync, readdirSync, mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -72,6 +73,35 @@ function share(before, after, key) {
   return out;
 }
 
+// Where the page's main thread spends its time, from a sampling profile:
+// the machine (its WebAssembly, less the rendering of frames), the picture
+// (rendering frames, the canvas), the rest of the page's script, the
+// browser's own work, and idle.
+async function profileMainThread(page, ms) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 500 });
+  await cdp.send('Profiler.start');
+  await sleep(ms);
+  const { profile } = await cdp.send('Profiler.stop');
+  await cdp.detach();
+  const nodes = new Map(profile.nodes.map(node => [node.id, node.callFrame]));
+  const picture = /RenderGraphics|RenderText|SnowPresent|drawImage|putImageData|getContext|ImageData|^draw$|^present$/;
+  const share = { machine: 0, picture: 0, script: 0, browser: 0, idle: 0 };
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const frame = nodes.get(id), name = frame.functionName, delta = profile.timeDeltas[i];
+    total += delta;
+    if (name === '(idle)') share.idle += delta;
+    else if (name === '(program)' || name === '(garbage collector)') share.browser += delta;
+    else if (picture.test(name)) share.picture += delta;
+    else if (frame.url.startsWith('wasm://') || frame.url.endsWith('.wasm')) share.machine += delta;
+    else share.script += delta;
+  });
+  for (const key of Object.keys(share)) share[key] = +(100 * share[key] / total).toFixed(1);
+  return share;
+}
+
 const server = await serve(site);
 const { browser, close } = await launchChromium();
 try {
@@ -91,10 +121,11 @@ try {
   const overrunsBefore = await page.evaluate(() => window.snow.overrunSlices);
   await at(sceneA + 2);
   const cpuBefore = sample(browser.process().pid);
-  await at(10);
-  await page.screenshot({ path: join(shots, '2-scene-a.png') });
-  await at(sceneA + 22);
+  await at(sceneA + 12);
   const cpuAfter = sample(browser.process().pid);
+  await page.screenshot({ path: join(shots, '2-scene-a.png') });
+  await at(sceneA + 13);
+  const mainThread = await profileMainThread(page, 5000);
   await at(sceneA + 30);
   const pacing = await page.evaluate(from => {
     const intervals = window.snow.intervals.slice(from);
@@ -122,8 +153,9 @@ try {
     sceneAStartsAfterKey1: +sceneA.toFixed(2),
     pacingOver30sFromSceneA: pacing,
     machineSlicesCutShort: overruns,
-    cpuPercentOfOneCoreSceneA20s: { byProcessKind: share(cpuBefore, cpuAfter, 'kinds'),
+    cpuPercentOfOneCoreSceneA10s: { byProcessKind: share(cpuBefore, cpuAfter, 'kinds'),
                                      rendererThreads: share(cpuBefore, cpuAfter, 'threads') },
+    mainThreadProfileSceneA5sPercentOfSamples: mainThread,
     audio, consoleTail, faults,
   }, null, 2));
 } finally {

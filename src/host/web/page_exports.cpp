@@ -15,6 +15,7 @@
 #include "host/web/slice_clock.h"
 #include "host/web/web_host.h"
 #include "intro/intro.h"
+#include "pc/clock.h"
 #include "pc/vga_card.h"
 
 namespace {
@@ -131,6 +132,10 @@ EMSCRIPTEN_KEEPALIVE double SnowOverrunSlices() {
   host::WebHost* webHost = host::CurrentWebHost();
   return webHost ? double(webHost->OverrunSlices()) : 0;
 }
+
+// The machine's virtual time in seconds, for tests: it stands still while the
+// page gets no animation frames.
+EMSCRIPTEN_KEEPALIVE double SnowVirtualSeconds() { return host::CurrentWebHost() ? double(pc::Now()) / 1e9 : 0; }
 
 // The text screen as a text shot (25 lines of characters, then attributes), for tests.
 EMSCRIPTEN_KEEPALIVE const char* SnowTextScreen() {

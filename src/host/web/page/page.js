@@ -135,8 +135,11 @@
     if (!snow.drawn) return;
     const at = module._SnowLayout(width, height) / 4;
     const [x, y, w, h, scaleX, scaleY] = module.HEAP32.subarray(at, at + 6);
-    scaled.width = picture.width * scaleX;
-    scaled.height = picture.height * scaleY;
+    // A canvas given its size, even the same one, is cleared and made anew.
+    if (scaled.width !== picture.width * scaleX || scaled.height !== picture.height * scaleY) {
+      scaled.width = picture.width * scaleX;
+      scaled.height = picture.height * scaleY;
+    }
     const scaledContext = scaled.getContext('2d');
     scaledContext.imageSmoothingEnabled = false;
     scaledContext.drawImage(picture, 0, 0, scaled.width, scaled.height);
@@ -232,6 +235,7 @@
 
   // For the tests and the figures: the text screen as the machine holds it.
   snow.textScreen = () => (module && snow.started ? module.UTF8ToString(module._SnowTextScreen()) : '');
+  snow.virtualSeconds = () => (module && snow.started ? module._SnowVirtualSeconds() : 0);
 
   status('loading…');
 })();
