@@ -107,6 +107,17 @@ try {
   check(menuFaults.length === 0, 'no error there either' + (menuFaults.length ? ': ' + menuFaults.join('; ') : ''));
   await menuPage.close();
 
+  // --- URL parameters: a Pro card, whose rate the machine resamples, typing 1 itself ---
+  const proFaults = [];
+  const proPage = await openPage(browser, server.url + '?card=sbpro&no-ems&keys=1', proFaults);
+  await proPage.click('#overlay');
+  await proPage.waitForFunction(() => window.snow.videoMode === 0x13, { timeout: 30000 }).catch(() => {});
+  await sleep(3000);
+  const proSound = await snow(proPage, () => window.snow.audio);
+  check(proSound.loud > 22050, `?card=sbpro&no-ems&keys=1 plays the show with sound (${proSound.loud} frames not silence)`);
+  check(proFaults.length === 0, 'and no error' + (proFaults.length ? ': ' + proFaults.join('; ') : ''));
+  await proPage.close();
+
   // --- a bad URL parameter is refused on the page ---
   const badFaults = [];
   const badPage = await openPage(browser, server.url + '?card=sb99', badFaults);
