@@ -78,11 +78,6 @@ EMSCRIPTEN_KEEPALIVE int SnowKey(const char* code, int down) {
   return 1;
 }
 
-// Ends the program through its exit chain, as closing the window does.
-EMSCRIPTEN_KEEPALIVE void SnowQuit() {
-  if (host::WebHost* webHost = host::CurrentWebHost()) webHost->RequestQuit();
-}
-
 // Renders the VGA's newest frame when it shows something new: 1, and its
 // pixels are at SnowPicture() (RGBA), SnowPictureWidth() by SnowPictureHeight().
 EMSCRIPTEN_KEEPALIVE int SnowPresent() {

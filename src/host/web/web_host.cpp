@@ -40,10 +40,6 @@ void WebHost::PollInput() {
     pc::KeyboardReceive(keys_);
     keys_.clear();
   }
-  if (quitRequested_) {
-    quitRequested_ = false;
-    pc::RequestQuit(0);
-  }
   // A program that computes without waiting still lets the page breathe.
   if (slice_clock::SliceUsedUp()) {
     ++overrunSlices_;

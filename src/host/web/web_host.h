@@ -22,7 +22,6 @@ class WebHost : public MachineHost {
 
   // From the page, between slices.
   void QueueKeys(const std::vector<uint8_t>& codes);
-  void RequestQuit() { quitRequested_ = true; }
   // The sound made since the page last took it, interleaved stereo at kAudioRate.
   std::vector<int16_t>& Sound() { return sound_; }
   // Slices the machine could not finish in time, as it had more to compute
@@ -35,11 +34,10 @@ class WebHost : public MachineHost {
  private:
   void Yield();
 
-  bool mute_;
+  bool mute_;                     // ?mute: the sound is not kept for the page
   std::vector<uint8_t> keys_;     // scan codes typed on the page, not yet delivered
-  bool quitRequested_ = false;
-  std::vector<int16_t> sound_;
-  long long overrunSlices_ = 0;
+  std::vector<int16_t> sound_;    // the slice's sound, not yet taken by the page
+  long long overrunSlices_ = 0;   // slices used up while computing
 };
 
 // The one host of the page's machine while it runs, else none.
