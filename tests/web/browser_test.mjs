@@ -3,6 +3,8 @@
 // key 1, shows scene A with its sound, and ends cleanly on ESC; a second
 // visit ends at the menu on ESC. Usage: node browser_test.mjs [SITE_DIR]
 // (default: the repository's build-web/, made by scripts/web).
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium, openPage } from './chromium.mjs';
@@ -118,13 +120,34 @@ try {
   check(proFaults.length === 0, 'and no error' + (proFaults.length ? ': ' + proFaults.join('; ') : ''));
   await proPage.close();
 
-  // --- a bad URL parameter is refused on the page ---
-  const badFaults = [];
-  const badPage = await openPage(browser, server.url + '?card=sb99', badFaults);
-  await badPage.click('#overlay');
-  await badPage.waitForFunction(() => window.snow.exitCode !== null, { timeout: 20000 }).catch(() => {});
+  // --- a site without the music module: the program says so and ends ---
+  const bare = mkdtempSync(join(tmpdir(), 'snow-site-'));
+  cpSync(site, bare, { recursive: true });
+  rmSync(join(bare, 'music'), { recursive: true, force: true });
+  const bareServer = await serve(bare);
+  const bareFaults = [];
+  const barePage = await openPage(browser, bareServer.url, bareFaults);
+  await barePage.click('#overlay');
+  await barePage.waitForFunction(() => window.snow.textScreen().includes('AuToDeteCt'), { timeout: 20000 }).catch(() => {});
+  await barePage.keyboard.press('Digit1');
+  await barePage.waitForFunction(() => window.snow.exitCode !== null, { timeout: 20000 }).catch(() => {});
+  check((await snow(barePage, () => window.snow.consoleText())).includes('File does not exist. PROGRAM HALTED.') &&
+        (await snow(barePage, () => window.snow.exitCode)) === 1,
+        'without the module the program says the file does not exist and ends with code 1');
+  const missing = bareFaults.filter(fault => !fault.includes('music/kelm_m12.s3m'));
+  check(missing.length === 0, 'and nothing fails but the module\'s request' + (missing.length ? ': ' + missing.join('; ') : ''));
+  await barePage.close();
+  bareServer.close();
+  rmSync(bare, { recursive: true, force: true });
+
+  // --- a bad URL parameter is refused on the page, before it offers to start ---
+  const badPage = await browser.newPage();
+  await badPage.goto(server.url + '?card=sb99', { waitUntil: 'load' });
+  await badPage.waitForFunction(() => window.snow.refused !== null, { timeout: 30000 }).catch(() => {});
   const refusal = await badPage.$eval('#status', s => s.textContent);
   check(refusal.includes("bad value 'sb99' for --card"), `a bad option is refused with a message (${refusal})`);
+  await badPage.keyboard.press('Space');
+  check(!(await snow(badPage, () => window.snow.started)), 'and the page does not start');
   await badPage.close();
 } finally {
   await close();

@@ -37,7 +37,9 @@ export async function launchChromium() {
 // uncaught exception, a request that failed.
 export async function openPage(browser, url, faults) {
   const page = await browser.newPage();
-  page.on('console', message => { if (message.type() === 'error') faults.push('console: ' + message.text()); });
+  page.on('console', message => {
+    if (message.type() === 'error') faults.push(`console: ${message.text()} (${message.location()?.url || 'the page'})`);
+  });
   page.on('pageerror', error => faults.push('page error: ' + error.message));
   page.on('requestfailed', request => faults.push('request failed: ' + request.url()));
   page.on('response', response => { if (response.status() >= 400) faults.push(`HTTP ${response.status()}: ${response.url()}`); });

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kDrive = "/music";
 
 host::Aspect aspect = host::Aspect::FourThree;   // from the page's options
-std::string message;                              // why the options were refused
+std::string message;                              // the last SnowCheckOptions's answer
 pc::VgaFrame shown;                               // the frame the canvas shows
 bool shownAny = false;                            // shown holds one
 host::Image picture;                              // its pixels, RGB
@@ -38,13 +38,10 @@ char keyCode[32];                                 // where the page writes a key
 extern "C" {
 
 // Runs the whole show with the page's options (page_options.h); the exit
-// code, 2 with SnowMessage() when the options are refused.
+// code, 2 when the options are refused (SnowCheckOptions says why).
 EMSCRIPTEN_KEEPALIVE int SnowRun(const char* query) {
   const host::ParsedCommandLine parsed = host::ParsePageOptions(query);
-  if (parsed.exitCode) {
-    message = parsed.message;
-    return *parsed.exitCode;
-  }
+  if (parsed.exitCode) return *parsed.exitCode;
   aspect = parsed.options.aspect;
   host::slice_clock::Reset();
   pc::Config config = host::MakeConfig(parsed.options, pc::Pacing::RealTime, kDrive);
@@ -56,7 +53,13 @@ EMSCRIPTEN_KEEPALIVE int SnowRun(const char* query) {
   return code;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* SnowMessage() { return message.c_str(); }
+// Why the page's options are refused, or "" when they are good: the page
+// says so before it offers to start.
+EMSCRIPTEN_KEEPALIVE const char* SnowCheckOptions(const char* query) {
+  const host::ParsedCommandLine parsed = host::ParsePageOptions(query);
+  message = parsed.exitCode ? parsed.message : std::string();
+  return message.c_str();
+}
 
 // The page's animation frame at `pageMs`.
 EMSCRIPTEN_KEEPALIVE void SnowGrant(double pageMs) { host::slice_clock::GrantUntil(pageMs); }

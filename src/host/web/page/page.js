@@ -26,6 +26,7 @@
     textScreen: null,    // the text screen as a text shot, once running
     videoMode: null,
     overrunSlices: null,
+    refused: null,       // why the URL's options were refused, if they were
   };
 
   let module = null;       // the Emscripten module once its runtime is up
@@ -56,6 +57,14 @@
   document.body.appendChild(script);
 
   function ready() {
+    // Nothing waits inside the machine yet, so ccall may carry the string.
+    const refusal = module.ccall('SnowCheckOptions', 'string', ['string'], [query]);
+    if (refusal) {
+      status(refusal);
+      overlay.textContent = 'the page cannot start with these options';
+      snow.refused = refusal;
+      return;
+    }
     musicFetch.then(() => {
       if (!snow.started) status('');
       overlay.addEventListener('click', start);
@@ -76,11 +85,9 @@
 
   function ended(code) {
     snow.exitCode = code;
-    if (code === 2 && !snow.drawn) status(module.UTF8ToString(module._SnowMessage()));
-    else if (!statusLine.textContent) status(code === 0 ? 'the show has ended' : 'the program ended with code ' + code);
+    if (!statusLine.textContent) status(code === 0 ? 'the show has ended' : 'the program ended with code ' + code);
     present();
   }
-
   function failed(error) {
     snow.exitCode = -1;
     status('the machine stopped: ' + error);
@@ -162,7 +169,10 @@
           node.port.onmessage = event => Object.assign(snow.audio, event.data);
           node.connect(context.destination);
           audio = { context, node };
-          return context.resume();
+          return context.resume().then(() => {
+            snow.audio.contextRate = context.sampleRate;
+            snow.audio.contextLatencyMs = Math.round(1000 * (context.baseLatency + (context.outputLatency || 0)));
+          });
         })).catch(error => status('no sound: ' + error));
     } catch (error) {
       status('no sound: ' + error);
@@ -197,7 +207,7 @@
       return;
     }
     if (!snow.started) {
-      if (!module || event.repeat) return;
+      if (!module || event.repeat || snow.refused) return;
       event.preventDefault();
       startKey = event.code;
       start();
