@@ -4,6 +4,7 @@
 
 #include "host/core/messages.h"
 #include "host/core/quit_signals.h"
+#include "host/core/seconds.h"
 #include "pc/audio.h"
 #include "pc/keyboard.h"
 #include "pc/trace.h"
@@ -70,12 +71,21 @@ pc::KeySupply MachineHost::KeyWanted() {
 void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::string>& notes) {
   // The sound since the last interrupt point, so that the exports end together.
   pc::RenderSoundToNow();
-  if (trace_) {
-    if (pc::CurrentTraceSink() == trace_.get()) pc::SetTraceSink(nullptr);
+  if (trace_ && pc::CurrentTraceSink() == trace_.get()) pc::SetTraceSink(nullptr);
+  // Cut short by a signal, the run leaves none of its files unfinished
+  // under the names asked for.
+  if (quitRequested_) {
+    if (trace_) {
+      trace_->Discard();
+      notes.push_back("the run was cut short at " + FormatSeconds(pc::Now()) + " s: " +
+                      trace_->File().string() + " is not written");
+    }
+    recorder_.Abandon(pc::Now());
+  } else {
     std::string error;
-    if (!trace_->Close(error)) errors.push_back(error);
+    if (trace_ && !trace_->Close(error)) errors.push_back(error);
+    recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
   }
-  recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
   notes.insert(notes.end(), recorder_.Notes().begin(), recorder_.Notes().end());
 }
 

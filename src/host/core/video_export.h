@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/frame_renderer.h"
+#include "host/core/part_file.h"
 #include "host/core/png_writer.h"
 #include "host/core/subprocess.h"
 #include "host/core/wav_writer.h"
@@ -48,8 +49,10 @@ class VideoExport {
   void AddFrame(const pc::VgaFrame& picture);
   void AddSound(const int16_t* interleaved, int frames);
   // Writes the sound of the frames added (silence where the machine made
-  // none), and finishes the file.
+  // none), and finishes the file, which appears under its name only then.
   bool Finish(std::string& error);
+  // Stops the export and leaves none of its files: the run was cut short.
+  void Discard();
 
  private:
   void WriteSoundUpTo(int64_t soundFrame);
@@ -59,6 +62,7 @@ class VideoExport {
   std::filesystem::path file_;          // what the user asked for
   std::filesystem::path videoPart_;     // ffmpeg: the video before the sound joins it
   std::FILE* video_ = nullptr;          // raw: the y4m file; ffmpeg: its input pipe
+  PartFile rawVideo_;                   // raw: the y4m file until it is whole
   Subprocess encoder_;
   WavWriter sound_;
   std::filesystem::path soundFile_;
