@@ -73,17 +73,18 @@ void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::stri
   pc::RenderSoundToNow();
   if (trace_ && pc::CurrentTraceSink() == trace_.get()) pc::SetTraceSink(nullptr);
   // Cut short by a signal, the run leaves none of its files unfinished
-  // under the names asked for.
+  // under the names asked for; a pipe or device gets the rest of its stream.
+  std::string error;
+  if (trace_ && (!quitRequested_ || trace_->InPlace())) {
+    if (!trace_->Close(error)) errors.push_back(error);
+  } else if (trace_) {
+    trace_->Discard();
+    notes.push_back("the run was cut short at " + FormatSeconds(pc::Now()) + " s: " + trace_->File().string() +
+                    " is not written");
+  }
   if (quitRequested_) {
-    if (trace_) {
-      trace_->Discard();
-      notes.push_back("the run was cut short at " + FormatSeconds(pc::Now()) + " s: " +
-                      trace_->File().string() + " is not written");
-    }
-    recorder_.Abandon(pc::Now());
+    recorder_.Abandon(pc::Now(), errors);
   } else {
-    std::string error;
-    if (trace_ && !trace_->Close(error)) errors.push_back(error);
     recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
   }
   notes.insert(notes.end(), recorder_.Notes().begin(), recorder_.Notes().end());

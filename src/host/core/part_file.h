@@ -33,6 +33,9 @@ class PartFile {
   bool IsOpen() const { return stream_ != nullptr; }
   // Where the bytes go now: the part, or the file itself when in place.
   const std::filesystem::path& WrittenTo() const { return writtenTo_; }
+  // A device or pipe: what was written is gone to its reader, and the rest
+  // had better follow than be dropped.
+  bool InPlace() const { return stream_ != nullptr && writtenTo_ == file_; }
   // Closes the stream and renames the part into place; false with `error`
   // naming the file, and the part removed, when any write failed.
   bool Commit(std::string& error);

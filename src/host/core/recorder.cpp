@@ -122,9 +122,12 @@ void Recorder::Finish(pc::Time end, const pc::VgaFrame& finalScreen, std::vector
 }
 
 
-void Recorder::Abandon(pc::Time end) {
+void Recorder::Abandon(pc::Time end, std::vector<std::string>& errors) {
   std::vector<std::filesystem::path> dropped;
-  if (wav_.IsOpen()) {
+  std::string error;
+  if (wav_.InPlace()) {
+    if (!wav_.Close(error)) errors.push_back(error);
+  } else if (wav_.IsOpen()) {
     wav_.Discard();
     dropped.push_back(*request_.wav);
   }

@@ -113,7 +113,7 @@ TraceWriter::~TraceWriter() = default;
 bool TraceWriter::Open(std::string& error) {
   if (!file_.Open(request_.file, error)) return false;
   // A reader at the other end of a pipe sees the trace as it comes.
-  flushBytes_ = file_.WrittenTo() == request_.file ? kPipeFlushBytes : kFlushBytes;
+  flushBytes_ = file_.InPlace() ? kPipeFlushBytes : kFlushBytes;
   return true;
 }
 

@@ -53,6 +53,7 @@ class TraceWriter : public pc::TraceSink {
   // Closes and leaves no file: the run was cut short.
   void Discard();
   const std::filesystem::path& File() const { return request_.file; }
+  bool InPlace() const { return file_.InPlace(); }
 
  private:
   bool Wanted(const pc::TraceEvent& event) const;

@@ -34,6 +34,7 @@ class WavWriter {
   // Closes and leaves no file: the sound was not all there.
   void Discard() { file_.Discard(); }
   bool IsOpen() const { return file_.IsOpen(); }
+  bool InPlace() const { return file_.InPlace(); }
 
  private:
   void WriteHeader(uint32_t dataBytes);
