@@ -111,14 +111,14 @@ int main(int argc, char** argv) {
 
   // The output is opened before anything is played, so that a path that cannot
   // be written costs nothing; the real format is filled in when it is known.
+  // Cut short, the render leaves no file: what it wrote is not the song.
+  const host::QuitSignals signals;
   host::WavWriter wav;
   std::string error;
   if (!wav.Open(files[1], 45454, 2, error, 8)) {
     std::fprintf(stderr, "s3m-render: %s\n", error.c_str());
     return kCannotWriteExitCode;
   }
-  // Cut short, the render leaves no file: what it wrote is not the song.
-  const host::QuitSignals signals;
   const apps::RenderResult result = apps::RenderModule(
       request, [&](const apps::RenderFormat& format) { wav.SetFormat(format.rate, format.channels); },
       [&](std::span<const uint8_t> bytes) { wav.WriteBytes(bytes); });

@@ -91,6 +91,9 @@ void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::stri
 }
 
 int RunOnMachine(const pc::Config& config, MachineHost& host, const std::function<void()>& program) {
+  // From the first output's part on, a signal must find the handlers that
+  // take the parts away.
+  const QuitSignals signals;
   std::string error;
   std::vector<std::string> startNotes;
   const bool started = host.Start(error, startNotes);
@@ -99,7 +102,6 @@ int RunOnMachine(const pc::Config& config, MachineHost& host, const std::functio
     PrintMessage(error);
     return 1;
   }
-  const QuitSignals signals;
   pc::Boot(config, &host);
   host.AttachTrace();
   int code = rt::RunProgram(program);

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -14,24 +13,30 @@
 namespace host {
 namespace {
 
-// The parts open now, as C strings a signal handler can hand to unlink. Who
-// takes a name out of its slot (exchange) owns it; the handler never frees.
-constexpr int kPartSlots = 64;
-std::atomic<char*> g_parts[kPartSlots];
+// The parts open now, as C strings a signal handler can hand to unlink. The
+// names live in slots of their own, never freed, so that a handler never
+// reads memory that is gone; a slot's state says whether its name is there.
+constexpr int kPartSlots = 32;
+constexpr size_t kLongestName = 4096;
+enum SlotState : int { kFree, kFilling, kHeld };
+std::atomic<int> g_slotStates[kPartSlots];
+char g_slotNames[kPartSlots][kLongestName];
 
 int NotePart(const std::filesystem::path& part) {
-  char* name = strdup(part.c_str());
+  const std::string& name = part.native();
+  if (name.size() >= kLongestName) return -1;   // only Discard will remove this one
   for (int slot = 0; slot < kPartSlots; ++slot) {
-    char* empty = nullptr;
-    if (g_parts[slot].compare_exchange_strong(empty, name)) return slot;
+    int expected = kFree;
+    if (!g_slotStates[slot].compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(g_slotNames[slot], name.c_str(), name.size() + 1);
+    g_slotStates[slot].store(kHeld);
+    return slot;
   }
-  std::free(name);   // more parts than slots: this one is only removed by Discard
-  return -1;
+  return -1;   // more parts than slots: likewise
 }
 
 void ForgetPart(int slot) {
-  if (slot < 0) return;
-  std::free(g_parts[slot].exchange(nullptr));
+  if (slot >= 0) g_slotStates[slot].store(kFree);
 }
 
 // A device or a pipe is written where it is: a part could not be renamed onto it.
@@ -117,8 +122,9 @@ void PartFile::Discard() {
 }
 
 void RemovePartsNow() {
-  for (std::atomic<char*>& slot : g_parts) {
-    if (char* name = slot.exchange(nullptr)) ::unlink(name);
+  for (int slot = 0; slot < kPartSlots; ++slot) {
+    int expected = kHeld;
+    if (g_slotStates[slot].compare_exchange_strong(expected, kFilling)) ::unlink(g_slotNames[slot]);
   }
 }
 

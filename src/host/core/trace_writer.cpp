@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "host/core/file_output.h"
 
 namespace host {
 namespace {
