@@ -23,8 +23,10 @@ parent; "{scratch}" in an argument names that folder. Checks:
   --ends-by T                the run's last traced event comes before virtual
                              time T: the signal landed in the phase meant
   --trace-ports LIST         the ports the trace keeps (default 40-43)
-  --unless-root              skip (exit 77) when run as root, who may read
-                             and write what the case forbids
+  --unprivileged             run as a user the case's folders forbid things
+                             to: as root, who may read and write anything,
+                             the command runs as nobody (through setpriv;
+                             skipped without it)
   --namespaces               skip (exit 77) where no user and mount namespace
                              can be had (the case mounts a folder of its own)
   --display                  run on an X server of the case's own (Xvfb;
@@ -75,7 +77,7 @@ def parse():
     parser.add_argument("--machine-restored", action="store_true")
     parser.add_argument("--trace-ports", default="40-43")
     parser.add_argument("--ends-by", type=float)
-    parser.add_argument("--unless-root", action="store_true")
+    parser.add_argument("--unprivileged", action="store_true")
     parser.add_argument("--namespaces", action="store_true")
     parser.add_argument("--display", action="store_true")
     parser.add_argument("--close-window")
@@ -102,7 +104,16 @@ class TraceGate:
         self.fifo, self.when, self.send, self.gated = fifo, when, send, gated
         self.lines = []
         self.reached = None      # the trace line at which the signal went
-        self.opened = threading.Event()
+        # The pipe is made small before the program can write a byte: an end
+        # of our own holds it open, with its size set, until the program's
+        # first bytes come (or the program ends without any).
+        self.holder = os.open(fifo, os.O_RDWR)
+        try:
+            fcntl.fcntl(self.holder, F_SETPIPE_SZ, PIPE_SIZE)
+        except OSError:
+            pass
+        self.reader = os.open(fifo, os.O_RDONLY)
+        self.held = threading.Lock()
         self.thread = threading.Thread(target=self.run, daemon=True)
 
     def due(self, line):
@@ -113,19 +124,20 @@ class TraceGate:
         stamp = line.split("\t", 1)[0]
         return stamp.isdigit() and int(stamp) >= float(self.when) * 1e9
 
+    def let_go(self):
+        with self.held:
+            if self.holder is not None:
+                os.close(self.holder)
+                self.holder = None
+
     def run(self):
-        fd = os.open(self.fifo, os.O_RDONLY)
-        self.opened.set()
-        try:
-            fcntl.fcntl(fd, F_SETPIPE_SZ, PIPE_SIZE)
-        except OSError:
-            pass
         rest = b""
-        with os.fdopen(fd, "rb", buffering=0) as stream:
+        with os.fdopen(self.reader, "rb", buffering=0) as stream:
             while True:
                 chunk = stream.read(PIPE_SIZE)
                 if not chunk:
                     break
+                self.let_go()   # the program writes: its end keeps the pipe now
                 rest += chunk
                 *whole, rest = rest.split(b"\n")
                 for raw in whole:
@@ -141,12 +153,8 @@ class TraceGate:
                             threading.Thread(target=self.send, daemon=True).start()
 
     def release(self):
-        """The program ended without opening the trace: let the reader go."""
-        if not self.opened.is_set():
-            try:
-                os.close(os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK))
-            except OSError:
-                pass
+        """The program has ended: the reader sees the end of the trace."""
+        self.let_go()
 
 
 def machine_problems(lines):
@@ -196,8 +204,9 @@ def close_window(helper, environment):
 
 def main():
     options, command = parse()
-    if options.unless_root and os.geteuid() == 0:
-        print("skipped: root may open what the case makes unreadable or read-only")
+    as_nobody = options.unprivileged and os.geteuid() == 0
+    if as_nobody and not shutil.which("setpriv"):
+        print("skipped: run as root, and no setpriv to run the case as nobody, whom files can be forbidden")
         return SKIPPED
     if options.namespaces and subprocess.run(["unshare", "-rm", "true"], capture_output=True).returncode != 0:
         print("skipped: no user and mount namespace here to mount a small or read-only folder in")
@@ -209,6 +218,10 @@ def main():
     temporary = os.path.join(scratch, ".tmp")
     os.mkdir(temporary)
     command = [arg.replace("{scratch}", scratch) for arg in command]
+    if as_nobody:
+        os.chmod(scratch, 0o777)
+        os.chmod(temporary, 0o777)
+        command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
     options.no_file = [path.replace("{scratch}", scratch) for path in options.no_file]
     if options.file:
         options.file = options.file.replace("{scratch}", scratch)
@@ -226,9 +239,10 @@ def main():
     watched = options.at is not None or options.machine_restored or options.ends_by is not None
     if watched:
         fifo = os.path.join(scratch, "trace.fifo")
-        os.mkfifo(fifo)
+        os.mkfifo(fifo, 0o666)
+        os.chmod(fifo, 0o666)   # whoever the program runs as writes it
         command += ["--trace", fifo, "--trace-ports", options.trace_ports]
-    process = subprocess.Popen(command, cwd=scratch, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process = None
     if options.signal:
         def send():
             process.send_signal(getattr(signal, "SIG" + options.signal))
@@ -244,6 +258,7 @@ def main():
         # machine must go on meanwhile, or it would race to catch up after.
         gate = TraceGate(fifo, options.at, send, gated=options.close_window is None)
         gate.thread.start()
+    process = subprocess.Popen(command, cwd=scratch, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     reached_file = None
     if options.at_file:
         name, size = options.at_file.rsplit(":", 1)

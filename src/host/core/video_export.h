@@ -41,6 +41,11 @@ bool FfmpegCanWrite(const std::filesystem::path& ffmpeg, const std::filesystem::
 
 class VideoExport {
  public:
+  VideoExport() = default;
+  VideoExport(const VideoExport&) = delete;
+  VideoExport& operator=(const VideoExport&) = delete;
+  ~VideoExport() { Discard(); }   // one never finished leaves none of its files
+
   // `file` ending in .y4m asks for the raw files whatever is installed.
   // `note` tells where the output goes when that is not `file` itself.
   bool Start(const std::filesystem::path& file, PixelAspect aspect, std::string& note,
