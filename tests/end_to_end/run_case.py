@@ -15,6 +15,8 @@ parent; "{scratch}" in an argument names that folder. Checks:
   --leaves NAME              the scratch folder holds NAME afterwards; it
                              holds nothing else, and TMPDIR nothing at all
   --signal TERM|INT --at WHEN     send the signal when the run reaches WHEN
+  --twice                    send the signal a second time at once: the
+                             program ends by it, without its exit chain
   --signal ... --at-file NAME:BYTES   or when the scratch folder's NAME holds
                              BYTES (an export under way, for a program
                              without a trace)
@@ -74,6 +76,7 @@ def parse():
     parser.add_argument("--signal", choices=["TERM", "INT"])
     parser.add_argument("--at")
     parser.add_argument("--at-file")
+    parser.add_argument("--twice", action="store_true")
     parser.add_argument("--machine-restored", action="store_true")
     parser.add_argument("--trace-ports", default="40-43")
     parser.add_argument("--ends-by", type=float)
@@ -246,6 +249,9 @@ def main():
     if options.signal:
         def send():
             process.send_signal(getattr(signal, "SIG" + options.signal))
+            if options.twice:
+                time.sleep(0.05)
+                process.send_signal(getattr(signal, "SIG" + options.signal))
     elif options.close_window:
         def send():
             close_window(options.close_window, environment)
@@ -281,7 +287,7 @@ def main():
 
     failures = []
     if process.returncode != options.exit:
-        failures.append(f"exit code {process.returncode}, wanted {options.exit}")
+        failures.append(f"exit code {process.returncode}, wanted {options.exit} (-N: ended by signal N)")
     if options.stdout is not None and not search(options.stdout, out):
         failures.append(f"standard output does not match: {options.stdout}")
     if options.stderr is not None and not search(options.stderr, err):
