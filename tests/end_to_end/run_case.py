@@ -45,6 +45,7 @@ program soon waits on its next line, gets the signal there, and takes it at
 its next input poll; where it ends is thus fixed by what it traced, not by
 how fast the machine runs."""
 import argparse
+import atexit
 import fcntl
 import os
 import re
@@ -218,6 +219,7 @@ def main():
         print("skipped: no X server to test the window on (scripts/setup installs xvfb and xdotool)")
         return SKIPPED
     scratch = tempfile.mkdtemp(prefix="end-to-end-")
+    atexit.register(shutil.rmtree, scratch, True)   # also when the case itself fails
     temporary = os.path.join(scratch, ".tmp")
     os.mkdir(temporary)
     command = [arg.replace("{scratch}", scratch) for arg in command]
