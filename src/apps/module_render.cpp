@@ -14,6 +14,7 @@
 #include "blaster/output.h"
 #include "blaster/sound_setup.h"
 #include "ems/ems.h"
+#include "host/core/quit_signals.h"
 #include "intro/fatal_error.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
@@ -35,9 +36,17 @@ namespace apps {
 namespace {
 
 // The loader's messages are not wanted; the result says what went wrong.
+// Ctrl+C and SIGTERM end the render through the program's exit chain.
 class QuietHost : public pc::Host {
  public:
   pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
+  void PollInput() override {
+    if (const int signal = host::QuitSignals::Take(); signal != 0 && quitSignal == 0) {
+      quitSignal = signal;
+      pc::RequestQuit(128 + signal);
+    }
+  }
+  int quitSignal = 0;   // the signal that ended the render, 0 while none did
 };
 
 struct Capture {
@@ -155,6 +164,10 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     blaster::StopDsp();
   });
   result.frames = capture.framesPlayed;
+  if (host.quitSignal != 0) {
+    result.outcome = RenderOutcome::Interrupted;
+    result.signal = host.quitSignal;
+  }
   return result;
 }
 

@@ -35,6 +35,7 @@ enum class RenderOutcome {
   Rendered,                                  // the song (or the time asked for) was played
   Refused,                                   // the loader or the output set-up refused: see message
   EndlessSong,                               // stopped at kMaxRenderSeconds: the song never ends by itself
+  Interrupted,                               // Ctrl+C or SIGTERM arrived (while QuitSignals were installed)
 };
 
 struct RenderResult {
@@ -42,6 +43,7 @@ struct RenderResult {
   RenderFormat format;
   uint64_t frames = 0;                       // frames handed over
   std::string message;                       // the loader's message when refused
+  int signal = 0;                            // Interrupted: the signal
 };
 
 // A song that loops by itself (a jump back at its end) plays for this long at most.

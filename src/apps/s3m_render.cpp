@@ -5,7 +5,8 @@
 //   s3m-render [options] FILE.s3m OUT.wav
 //
 // Exit code 0 when the WAV was written, 1 when it could not be written, 2 on
-// bad usage or a module the player refuses.
+// bad usage or a module the player refuses, 128 + N when signal N (Ctrl+C,
+// SIGTERM) cut it short. OUT.wav appears only when it is whole.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "apps/arguments.h"
 #include "apps/module_render.h"
 #include "host/core/options.h"
+#include "host/core/quit_signals.h"
 #include "host/core/wav_writer.h"
 
 namespace {
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
 
   // The output is opened before anything is played, so that a path that cannot
   // be written costs nothing; the real format is filled in when it is known.
+  // Cut short, the render leaves no file: what it wrote is not the song.
+  const host::QuitSignals signals;
   host::WavWriter wav;
   std::string error;
   if (!wav.Open(files[1], 45454, 2, error, 8)) {
@@ -118,9 +122,13 @@ int main(int argc, char** argv) {
   const apps::RenderResult result = apps::RenderModule(
       request, [&](const apps::RenderFormat& format) { wav.SetFormat(format.rate, format.channels); },
       [&](std::span<const uint8_t> bytes) { wav.WriteBytes(bytes); });
+  if (result.outcome == apps::RenderOutcome::Interrupted) {
+    wav.Discard();
+    std::fprintf(stderr, "s3m-render: cut short: %s is not written\n", files[1].c_str());
+    return 128 + result.signal;
+  }
   if (result.outcome == apps::RenderOutcome::Refused) {
-    wav.Close(error);
-    std::remove(files[1].c_str());
+    wav.Discard();
     std::fprintf(stderr, "s3m-render: %s:%s\n", files[0].c_str(), result.message.c_str());
     return kUsageExitCode;
   }

@@ -70,11 +70,35 @@ void StartMusic() {
   settings::Want16Bit = sixteenBit ? 1 : 0;
 }
 
+// The clock, the timer and the keyboard line as they were before the
+// scenes: after the last scene, after an ESC between them, and when the
+// program is ended during them (Ctrl+C, the window closed, --until).
+bool scenesHoldMachine = false;   // the scenes' clock and keyboard mask are in force
+rt::ExitProcedure savedExitProc = nullptr;
+
+void PutBackTimerAndKeyboard() {
+  timer::RemoveTimer();   // still installed when ESC cut the scenes short
+  UnmaskKeyboardIrq();
+}
+
+// Runs before the player's exit procedure, as the scenes' own end comes
+// before the sound stops.
+void ScenesExit() {
+  rt::ExitProc = savedExitProc;
+  if (!scenesHoldMachine) return;
+  scenesHoldMachine = false;
+  PutBackTimerAndKeyboard();
+  SetDosTime(SavedTime);
+}
+
 // From 00:01:00 the sped-up BIOS clock stays far below its midnight roll-over
 // for the whole show. Keys pressed during the scenes stay in the keyboard
 // controller, where the ESC test between the scenes looks for them.
 void PrepareForScenes() {
   SavedTime = GetDosTime();
+  savedExitProc = rt::ExitProc;
+  rt::ExitProc = ScenesExit;
+  scenesHoldMachine = true;
   SetDosTime(kShowStartTime);
   MaskKeyboardIrq();
 }
@@ -91,11 +115,11 @@ void RunScenes() {
 
 // The same steps after the last scene and after an ESC between scenes.
 void RestoreMachine() {
-  timer::RemoveTimer();   // still installed when ESC cut the scenes short
-  UnmaskKeyboardIrq();
+  PutBackTimerAndKeyboard();
   vga::SetVideoMode(vga::kTextMode);   // default palette, cleared screen, cursor shown
   // The clock resumes from the moment the scenes began.
   SetDosTime(SavedTime);
+  scenesHoldMachine = false;
   blaster::StopDsp();
   player::FreeModule();
   player::FreeOutputBuffers();   // and the sound interrupt with them

@@ -225,6 +225,27 @@ TEST(HeadlessRun, CtrlCEndsTheProgramThroughItsExitChain) {
   EXPECT_EQ(run.console, "undone\n") << "the console's open line is ended with the run";
 }
 
+TEST(HeadlessRun, ACutShortRunKeepsItsWholeShotsAndLeavesNoUnfinishedFile) {
+  const support::ScratchDir scratch("host_run_cut_short");
+  const fs::path dir = scratch.path();
+  Options o;
+  o.headless = true;
+  o.wav = dir / "show.wav";
+  o.video = dir / "show.y4m";
+  o.shots = {{0, dir / "early.png"}, {100 * pc::kSecond, dir / "late.png"}};
+  o.trace = TraceRequest{};
+  o.trace->file = dir / "show.tsv";
+  const RunResult run = RunFake(o, [] {
+    fake::Show(5);
+    std::raise(SIGTERM);
+    fake::Show(-1);
+  });
+  EXPECT_EQ(run.code, 128 + SIGTERM);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"early.png"}) << "the shot taken is whole; the rest were under way";
+}
+
 TEST(HeadlessRun, VideoThroughFfmpegWhenItIsInstalled) {
   if (!FindOnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
   const support::ScratchDir scratch("host_run_ffmpeg");

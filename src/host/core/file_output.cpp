@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/core/part_file.h"
+
 namespace host {
 
 std::string CannotWrite(const std::filesystem::path& file) {
@@ -11,17 +13,10 @@ std::string CannotWrite(const std::filesystem::path& file) {
 
 bool WriteWholeFile(const std::filesystem::path& file, std::span<const uint8_t> bytes,
                     std::string& error) {
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) {
-    error = CannotWrite(file);
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (std::fclose(out) != 0 || !written) {
-    error = CannotWrite(file);
-    return false;
-  }
-  return true;
+  PartFile out;
+  if (!out.Open(file, error)) return false;
+  out.Write(bytes.data(), bytes.size());
+  return out.Commit(error);
 }
 
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view text, std::string& error) {

@@ -9,6 +9,7 @@
 
 namespace host {
 
+// The file appears whole or not at all (see part_file.h).
 bool WriteWholeFile(const std::filesystem::path& file, std::span<const uint8_t> bytes,
                     std::string& error);
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view text, std::string& error);

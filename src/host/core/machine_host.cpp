@@ -4,6 +4,7 @@
 
 #include "host/core/messages.h"
 #include "host/core/quit_signals.h"
+#include "host/core/seconds.h"
 #include "pc/audio.h"
 #include "pc/keyboard.h"
 #include "pc/trace.h"
@@ -70,16 +71,29 @@ pc::KeySupply MachineHost::KeyWanted() {
 void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::string>& notes) {
   // The sound since the last interrupt point, so that the exports end together.
   pc::RenderSoundToNow();
-  if (trace_) {
-    if (pc::CurrentTraceSink() == trace_.get()) pc::SetTraceSink(nullptr);
-    std::string error;
+  if (trace_ && pc::CurrentTraceSink() == trace_.get()) pc::SetTraceSink(nullptr);
+  // Cut short by a signal, the run leaves none of its files unfinished
+  // under the names asked for; a pipe or device gets the rest of its stream.
+  std::string error;
+  if (trace_ && (!quitRequested_ || trace_->InPlace())) {
     if (!trace_->Close(error)) errors.push_back(error);
+  } else if (trace_) {
+    trace_->Discard();
+    notes.push_back("the run was cut short at " + FormatSeconds(pc::Now()) + " s: " + trace_->File().string() +
+                    " is not written");
   }
-  recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
+  if (quitRequested_) {
+    recorder_.Abandon(pc::Now(), errors);
+  } else {
+    recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
+  }
   notes.insert(notes.end(), recorder_.Notes().begin(), recorder_.Notes().end());
 }
 
 int RunOnMachine(const pc::Config& config, MachineHost& host, const std::function<void()>& program) {
+  // From the first output's part on, a signal must find the handlers that
+  // take the parts away.
+  const QuitSignals signals;
   std::string error;
   std::vector<std::string> startNotes;
   const bool started = host.Start(error, startNotes);
@@ -88,7 +102,6 @@ int RunOnMachine(const pc::Config& config, MachineHost& host, const std::functio
     PrintMessage(error);
     return 1;
   }
-  const QuitSignals signals;
   pc::Boot(config, &host);
   host.AttachTrace();
   int code = rt::RunProgram(program);

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "host/core/part_file.h"
+
 namespace host {
 namespace {
 
@@ -11,6 +13,9 @@ struct sigaction g_previousInt, g_previousTerm;
 
 void OnSignal(int number) {
   if (g_arrived != 0) {
+    // No exit chain runs now, so nothing would finish the outputs: their
+    // parts go, rather than stay beside the names asked for.
+    RemovePartsNow();
     std::signal(number, SIG_DFL);
     std::raise(number);
     return;
@@ -25,6 +30,9 @@ QuitSignals::QuitSignals() {
   g_taken = 0;
   struct sigaction action = {};
   action.sa_handler = OnSignal;
+  // A write to a slow terminal or pipe goes on after the handler, rather
+  // than fail as if the output could not be written.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &g_previousInt);
   sigaction(SIGTERM, &action, &g_previousTerm);

@@ -121,4 +121,28 @@ void Recorder::Finish(pc::Time end, const pc::VgaFrame& finalScreen, std::vector
   errors.insert(errors.end(), errors_.begin(), errors_.end());
 }
 
+
+void Recorder::Abandon(pc::Time end, std::vector<std::string>& errors) {
+  std::vector<std::filesystem::path> dropped;
+  std::string error;
+  if (wav_.InPlace()) {
+    if (!wav_.Close(error)) errors.push_back(error);
+  } else if (wav_.IsOpen()) {
+    wav_.Discard();
+    dropped.push_back(*request_.wav);
+  }
+  if (video_) {
+    video_->Discard();
+    dropped.push_back(*request_.video);
+  }
+  for (const auto* list : {&request_.shots, &request_.textShots}) {
+    for (const TimedFile& shot : *list) {
+      if (IntervalAt(shot.at) >= nextInterval_) dropped.push_back(shot.file);
+    }
+  }
+  for (const std::filesystem::path& file : dropped) {
+    notes_.push_back("the run was cut short at " + FormatSeconds(end) + " s: " + file.string() + " is not written");
+  }
+}
+
 }  // namespace host

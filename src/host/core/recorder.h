@@ -48,6 +48,10 @@ class Recorder {
   // Writes the pictures still due and closes the files. `errors` gets one
   // line for each output that failed; `notes` lines worth telling the user.
   void Finish(pc::Time end, const pc::VgaFrame& finalScreen, std::vector<std::string>& errors);
+  // The run was cut short (Ctrl+C, SIGTERM): the shots already taken stay,
+  // as they are whole; the sound and the video, which are not, leave no file
+  // (a WAV to a pipe or device gets its end, as its start is gone already).
+  void Abandon(pc::Time end, std::vector<std::string>& errors);
 
   const std::vector<std::string>& Notes() const { return notes_; }
 

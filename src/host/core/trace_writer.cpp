@@ -2,12 +2,12 @@
 
 #include <charconv>
 
-#include "host/core/file_output.h"
 
 namespace host {
 namespace {
 
 constexpr size_t kFlushBytes = 1 << 16;
+constexpr size_t kPipeFlushBytes = 1 << 12;
 
 void AppendHex(std::string& out, uint32_t value, int digits) {
   char text[8];
@@ -107,16 +107,12 @@ void AppendTraceLine(std::string& line, const pc::TraceEvent& event, uint64_t re
 
 TraceWriter::TraceWriter(TraceRequest request) : request_(std::move(request)) {}
 
-TraceWriter::~TraceWriter() {
-  if (file_) std::fclose(file_);
-}
+TraceWriter::~TraceWriter() = default;
 
 bool TraceWriter::Open(std::string& error) {
-  file_ = std::fopen(request_.file.c_str(), "wb");
-  if (!file_) {
-    error = CannotWrite(request_.file);
-    return false;
-  }
+  if (!file_.Open(request_.file, error)) return false;
+  // A reader at the other end of a pipe sees the trace as it comes.
+  flushBytes_ = file_.InPlace() ? kPipeFlushBytes : kFlushBytes;
   return true;
 }
 
@@ -130,7 +126,7 @@ bool TraceWriter::Wanted(const pc::TraceEvent& event) const {
 }
 
 void TraceWriter::Record(const pc::TraceEvent& event) {
-  if (!file_ || !Wanted(event)) return;
+  if (!file_.IsOpen() || !Wanted(event)) return;
   if (held_) {
     if (event.kind == pc::TraceKind::In && event.where == held_->where && event.value == held_->value) {
       ++heldRepeats_;
@@ -149,29 +145,26 @@ void TraceWriter::Record(const pc::TraceEvent& event) {
 
 void TraceWriter::Write(const pc::TraceEvent& event, uint64_t repeats) {
   AppendTraceLine(buffer_, event, repeats);
-  if (buffer_.size() >= kFlushBytes) Flush();
+  if (buffer_.size() >= flushBytes_) Flush();
 }
 
 void TraceWriter::Flush() {
-  if (!buffer_.empty() && !failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    failed_ = true;
-    error_ = CannotWrite(request_.file);
-  }
+  if (!buffer_.empty()) file_.Write(buffer_.data(), buffer_.size());
   buffer_.clear();
 }
 
 bool TraceWriter::Close(std::string& error) {
-  if (!file_) return true;
+  if (!file_.IsOpen()) return true;
   if (held_) Write(*held_, heldRepeats_);
   held_.reset();
   Flush();
-  if (std::fclose(file_) != 0 && !failed_) {
-    failed_ = true;
-    error_ = CannotWrite(request_.file);
-  }
-  file_ = nullptr;
-  if (failed_) error = error_;
-  return !failed_;
+  return file_.Commit(error);
+}
+
+void TraceWriter::Discard() {
+  held_.reset();
+  buffer_.clear();
+  file_.Discard();
 }
 
 }  // namespace host

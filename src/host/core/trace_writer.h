@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/part_file.h"
 #include "pc/trace.h"
 
 namespace host {
@@ -46,8 +47,13 @@ class TraceWriter : public pc::TraceSink {
   // Creates the file; false with `error` when it cannot be written.
   bool Open(std::string& error);
   void Record(const pc::TraceEvent& event) override;
-  // Writes what is held back and closes; false with `error` if any write failed.
+  // Writes what is held back and closes, and the file appears under its
+  // name; false with `error` (and no file) if any write failed.
   bool Close(std::string& error);
+  // Closes and leaves no file: the run was cut short.
+  void Discard();
+  const std::filesystem::path& File() const { return request_.file; }
+  bool InPlace() const { return file_.InPlace(); }
 
  private:
   bool Wanted(const pc::TraceEvent& event) const;
@@ -55,9 +61,8 @@ class TraceWriter : public pc::TraceSink {
   void Flush();
 
   TraceRequest request_;
-  std::FILE* file_ = nullptr;
-  bool failed_ = false;                 // a write failed; errno of the first failure in error_
-  std::string error_;
+  PartFile file_;
+  size_t flushBytes_ = 0;               // the buffer goes to the file when it holds this much
   std::string buffer_;                  // lines not yet handed to the file
   std::optional<pc::TraceEvent> held_;  // a read whose run of repeats may go on
   uint64_t heldRepeats_ = 0;            // how many reads the held one stands for

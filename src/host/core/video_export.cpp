@@ -80,6 +80,19 @@ bool FfmpegCanWrite(const std::filesystem::path& ffmpeg, const std::filesystem::
   return can;
 }
 
+void VideoExport::Discard() {
+  if (!video_) return;
+  video_ = nullptr;
+  sound_.Discard();
+  if (raw_) {
+    rawVideo_.Discard();
+    return;
+  }
+  encoder_.Finish();
+  std::error_code ignored;
+  std::filesystem::remove(videoPart_, ignored);
+}
+
 int64_t FirstSoundFrame(int64_t videoFrame) {
   // The first n with n / kAudioRate >= videoFrame / kRefreshHz.
   const int64_t product = videoFrame * pc::kAudioRate;
@@ -100,11 +113,8 @@ bool VideoExport::Start(const std::filesystem::path& file, PixelAspect aspect, s
       note = "ffmpeg is not installed: the video goes to " + y4m.string() + " and its sound to " +
              soundFile_.string();
     }
-    video_ = std::fopen(y4m.c_str(), "wb");
-    if (!video_) {
-      error = CannotWrite(y4m);
-      return false;
-    }
+    if (!rawVideo_.Open(y4m, error)) return false;
+    video_ = rawVideo_.Stream();
   } else {
     // The picture is encoded while the show runs; the sound, kept in a WAV
     // file meanwhile, joins it when the show is over.
@@ -164,31 +174,44 @@ bool VideoExport::Finish(std::string& error) {
   const int64_t total = FirstSoundFrame(frames_);
   WriteSoundUpTo(total);
   sound_.WriteSilence(total - sound_.FramesWritten());
+  std::error_code ignoredError;
   std::string soundError;
   if (!sound_.Close(soundError)) Fail(soundError);
   if (raw_) {
-    if (std::fclose(video_) != 0) Fail(CannotWrite(file_));
     video_ = nullptr;
+    // Both files or neither: a picture without its sound is no video.
+    std::string videoError;
+    if (!error_.empty()) {
+      rawVideo_.Discard();
+    } else if (!rawVideo_.Commit(videoError)) {
+      Fail(videoError);
+    }
+    if (!error_.empty()) std::filesystem::remove(soundFile_, ignoredError);
   } else {
     video_ = nullptr;
     if (!encoder_.Finish()) Fail("ffmpeg could not encode " + videoPart_.string());
     if (error_.empty()) {
       const std::optional<std::filesystem::path> ffmpeg = FindOnPath("ffmpeg");
+      // Joined under the part's name, which keeps the extension ffmpeg
+      // goes by, and renamed when it is whole.
+      const std::filesystem::path joined = PartNameFor(file_);
       Subprocess mux;
       const std::vector<std::string> argv = {
           ffmpeg ? ffmpeg->string() : "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i",
           videoPart_.string(), "-i", soundFile_.string(), "-map", "0:v", "-map", "1:a", "-c:v", "copy",
-          file_.string()};
+          joined.string()};
       std::string startError;
       if (!mux.Start(argv, false, startError)) {
         Fail(startError);
       } else if (!mux.Finish()) {
         Fail("ffmpeg could not add the sound to " + file_.string());
+      } else if (std::rename(joined.c_str(), file_.c_str()) != 0) {
+        Fail(CannotWrite(file_));
       }
+      std::filesystem::remove(joined, ignoredError);
     }
-    std::error_code ignored;
-    std::filesystem::remove(videoPart_, ignored);
-    std::filesystem::remove(soundFile_, ignored);
+    std::filesystem::remove(videoPart_, ignoredError);
+    std::filesystem::remove(soundFile_, ignoredError);
   }
   error = error_;
   return error_.empty();

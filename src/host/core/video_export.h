@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/frame_renderer.h"
+#include "host/core/part_file.h"
 #include "host/core/png_writer.h"
 #include "host/core/subprocess.h"
 #include "host/core/wav_writer.h"
@@ -40,6 +41,11 @@ bool FfmpegCanWrite(const std::filesystem::path& ffmpeg, const std::filesystem::
 
 class VideoExport {
  public:
+  VideoExport() = default;
+  VideoExport(const VideoExport&) = delete;
+  VideoExport& operator=(const VideoExport&) = delete;
+  ~VideoExport() { Discard(); }   // one never finished leaves none of its files
+
   // `file` ending in .y4m asks for the raw files whatever is installed.
   // `note` tells where the output goes when that is not `file` itself.
   bool Start(const std::filesystem::path& file, PixelAspect aspect, std::string& note,
@@ -48,8 +54,10 @@ class VideoExport {
   void AddFrame(const pc::VgaFrame& picture);
   void AddSound(const int16_t* interleaved, int frames);
   // Writes the sound of the frames added (silence where the machine made
-  // none), and finishes the file.
+  // none), and finishes the file, which appears under its name only then.
   bool Finish(std::string& error);
+  // Stops the export and leaves none of its files: the run was cut short.
+  void Discard();
 
  private:
   void WriteSoundUpTo(int64_t soundFrame);
@@ -59,6 +67,7 @@ class VideoExport {
   std::filesystem::path file_;          // what the user asked for
   std::filesystem::path videoPart_;     // ffmpeg: the video before the sound joins it
   std::FILE* video_ = nullptr;          // raw: the y4m file; ffmpeg: its input pipe
+  PartFile rawVideo_;                   // raw: the y4m file until it is whole
   Subprocess encoder_;
   WavWriter sound_;
   std::filesystem::path soundFile_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/core/file_output.h"
 
 namespace host {
 namespace {
@@ -17,24 +16,13 @@ uint32_t ClampedSize(uint64_t bytes) { return bytes > 0xFFFFFFF0u ? 0xFFFFFFF0u 
 
 }  // namespace
 
-WavWriter::~WavWriter() {
-  std::string ignored;
-  Close(ignored);
-}
-
 bool WavWriter::Open(const std::filesystem::path& file, int rate, int channels, std::string& error,
                      int bitsPerSample) {
-  path_ = file;
   rate_ = rate;
   channels_ = channels;
   bytesPerSample_ = bitsPerSample / 8;
   frames_ = 0;
-  failed_ = false;
-  file_ = std::fopen(file.c_str(), "wb");
-  if (!file_) {
-    error = CannotWrite(file);
-    return false;
-  }
+  if (!file_.Open(file, error)) return false;
   WriteHeader(0);
   return true;
 }
@@ -53,18 +41,18 @@ void WavWriter::WriteHeader(uint32_t dataBytes) {
   PutLe(h, uint32_t(8 * bytesPerSample_), 2);
   h.insert(h.end(), {'d', 'a', 't', 'a'});
   PutLe(h, dataBytes, 4);
-  if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) failed_ = true;
+  file_.Write(h.data(), h.size());
 }
 
 void WavWriter::Write(const int16_t* samples, int64_t frames) {
-  if (!file_ || frames <= 0) return;
+  if (!file_.IsOpen() || frames <= 0) return;
   const size_t count = size_t(frames) * size_t(channels_);
   std::vector<uint8_t> bytes(count * 2);
   for (size_t i = 0; i < count; ++i) {
     bytes[2 * i] = uint8_t(uint16_t(samples[i]));
     bytes[2 * i + 1] = uint8_t(uint16_t(samples[i]) >> 8);
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  file_.Write(bytes.data(), bytes.size());
   frames_ += frames;
 }
 
@@ -74,8 +62,8 @@ void WavWriter::SetFormat(int rate, int channels) {
 }
 
 void WavWriter::WriteBytes(std::span<const uint8_t> bytes) {
-  if (!file_ || bytes.empty()) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  if (!file_.IsOpen() || bytes.empty()) return;
+  file_.Write(bytes.data(), bytes.size());
   frames_ += int64_t(bytes.size()) / (channels_ * bytesPerSample_);
 }
 
@@ -85,16 +73,13 @@ void WavWriter::WriteSilence(int64_t frames) {
 }
 
 bool WavWriter::Close(std::string& error) {
-  if (!file_) return !failed_;
-  if (std::fseek(file_, 0, SEEK_SET) == 0) {
+  if (!file_.IsOpen()) return true;
+  // A device or pipe written in place cannot go back to its header: the
+  // sizes stay "unknown" there, which readers of a stream expect.
+  if (file_.Flush() && std::fseek(file_.Stream(), 0, SEEK_SET) == 0) {
     WriteHeader(ClampedSize(uint64_t(frames_) * uint64_t(channels_) * uint64_t(bytesPerSample_)));
-  } else {
-    failed_ = true;
   }
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
-  if (failed_) error = CannotWrite(path_);
-  return !failed_;
+  return file_.Commit(error);
 }
 
 }  // namespace host

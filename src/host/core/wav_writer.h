@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "host/core/part_file.h"
+
 namespace host {
 
 class WavWriter {
@@ -14,7 +16,7 @@ class WavWriter {
   WavWriter() = default;
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
-  ~WavWriter();
+  ~WavWriter() = default;   // an unclosed file is unfinished: nothing is left of it
 
   bool Open(const std::filesystem::path& file, int rate, int channels, std::string& error, int bitsPerSample = 16);
   // The format once it is known, when the file was opened before; the header
@@ -26,20 +28,22 @@ class WavWriter {
   // Sample bytes as they are in the file, whole frames (8-bit files).
   void WriteBytes(std::span<const uint8_t> bytes);
   int64_t FramesWritten() const { return frames_; }
-  // Fills in the sizes and closes; false with `error` if anything failed.
+  // Fills in the sizes and closes, and the file appears under its name;
+  // false with `error` (and no file) if anything failed.
   bool Close(std::string& error);
-  bool IsOpen() const { return file_ != nullptr; }
+  // Closes and leaves no file: the sound was not all there.
+  void Discard() { file_.Discard(); }
+  bool IsOpen() const { return file_.IsOpen(); }
+  bool InPlace() const { return file_.InPlace(); }
 
  private:
   void WriteHeader(uint32_t dataBytes);
 
-  std::FILE* file_ = nullptr;
-  std::filesystem::path path_;
+  PartFile file_;
   int rate_ = 0;
   int channels_ = 0;
   int bytesPerSample_ = 2;
   int64_t frames_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace host
