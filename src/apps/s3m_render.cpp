@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   }
   if (result.outcome == apps::RenderOutcome::EndlessSong) {
     std::fprintf(stderr, "s3m-render: the song does not end by itself; stopped after %.0f seconds (see --seconds)\n",
-                 apps::kMaxRenderSeconds);
+                 double(result.frames) / result.format.rate);
   }
   if (!wav.Close(error)) {
     std::fprintf(stderr, "s3m-render: %s\n", error.c_str());

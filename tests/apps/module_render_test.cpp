@@ -83,6 +83,31 @@ TEST(ModuleRender, TheSongEndsAfterItsLastRowHasPlayed) {
   EXPECT_EQ(thrice.result.frames, ((songFrames + 2 * 64 * 3 * 757) / 650 + 1) * 650 + 650);
 }
 
+// Without a time asked for, a song that never ends is cut after a pass of
+// the limit's length; the repetitions of a song that ends play in full
+// however long they make it together.
+TEST(ModuleRender, TheLimitOfAnEndlessSongHoldsForEachPass) {
+  loader_test::Drive drive;
+  s3m_test::Module m = ManySamples();
+  m.initialSpeed = 3;
+  m.initialTempo = 150;   // 64 rows of 3 ticks of 757 frames: 3.2 seconds a pass
+  drive.Put("ENDS.S3M", s3m_test::Build(m));
+  m.patterns[0].rows[40].push_back(s3m_test::Entry{0}.WithCommand('B', 0));
+  drive.Put("ENDLESS.S3M", s3m_test::Build(m));
+  apps::RenderRequest request;
+  request.passLimitSeconds = 5;
+  request.module = drive.path() / "ENDS.S3M";
+  request.loops = 3;
+  const Rendered fourTimes = Render(request);
+  EXPECT_EQ(fourTimes.result.outcome, apps::RenderOutcome::Rendered);
+  EXPECT_EQ(fourTimes.result.frames, ((4 * 64 * 3 * 757) / 650 + 1) * 650 + 650);
+  request.module = drive.path() / "ENDLESS.S3M";
+  request.loops = 0;
+  const Rendered endless = Render(request);
+  EXPECT_EQ(endless.result.outcome, apps::RenderOutcome::EndlessSong);
+  EXPECT_EQ(endless.result.frames, (5 * 45454 + 649) / 650 * 650);   // in whole blocks
+}
+
 struct CardCase {
   const char* name;
   pc::SoundCardType card;
