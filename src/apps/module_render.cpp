@@ -117,12 +117,21 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     blaster::StartSoundBlaster();
     player::InitPlayer();
     if (!player::LoadModule(path.filename().string())) {
+      result.error = player::LoadError;
       result.message = intro::FatalErrorMessage(player::LoadError);
       return;
     }
     bool stereo = request.stereo, sixteenBit = false;
     uint16_t rate = request.rate;
-    if (!player::AllocateOutputBuffers() || !player::SelectSoundDevice(2)) {
+    // A module that fills DOS memory leaves no room for the output: that is
+    // the intro's memory message, not a missing card.
+    if (!player::AllocateOutputBuffers()) {
+      result.error = player::PlaybackError;
+      result.message = intro::FatalErrorMessage(player::PlaybackError);
+      return;
+    }
+    if (!player::SelectSoundDevice(2)) {
+      result.error = player::DeviceReady ? player::PlaybackError : player::kNoError;
       result.message = player::DeviceReady ? intro::FatalErrorMessage(player::PlaybackError) : " SoundBlaster not found ";
       return;
     }
@@ -132,6 +141,7 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     // The ring's first fill runs inside StartPlayback; its blocks are music.
     capture.silentAfterEnd.assign(player::kMaxBlockCount, false);
     if (!player::StartPlayback(stereo, sixteenBit, request.halfRate)) {
+      result.error = player::PlaybackError;
       result.message = intro::FatalErrorMessage(player::PlaybackError);
       return;
     }

@@ -47,7 +47,8 @@ struct RenderResult {
   RenderOutcome outcome = RenderOutcome::Refused;
   RenderFormat format;
   uint64_t frames = 0;                       // frames handed over
-  std::string message;                       // the loader's message when refused
+  std::string message;                       // the intro's message when refused
+  int16_t error = 0;                         // the PlayerError when refused; 0 when no card was found
 };
 
 // `started` is called once the card's format is known, before any bytes;

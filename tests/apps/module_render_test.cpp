@@ -152,6 +152,33 @@ TEST(ModuleRender, AModuleTheLoaderRefusesIsReportedWithItsMessage) {
   EXPECT_TRUE(r.bytes.empty());
 }
 
+// Without expanded memory a large module can load and leave DOS too little
+// for the output: that is the intro's memory message, not a missing card.
+TEST(ModuleRender, AModuleThatLeavesNoRoomForTheOutputIsRefusedForMemory) {
+  loader_test::Drive drive;
+  apps::RenderRequest request;
+  request.module = drive.path() / "BIG.S3M";
+  request.ems = false;
+  request.seconds = 0.1;
+  bool sawNoRoomForOutput = false;
+  for (int samples = 6; samples <= 11 && !sawNoRoomForOutput; ++samples) {
+    s3m_test::Module m = ManySamples();
+    m.instruments.clear();
+    for (int i = 0; i < samples; ++i) m.instruments.push_back(s3m_test::Sampled(s3m_test::Ramp(60000, uint8_t(i))));
+    drive.Put("BIG.S3M", s3m_test::Build(m));
+    const Rendered r = Render(request);
+    if (r.result.outcome == apps::RenderOutcome::Rendered) continue;
+    SCOPED_TRACE(samples);
+    ASSERT_EQ(r.result.outcome, apps::RenderOutcome::Refused);
+    EXPECT_EQ(r.result.error, -1) << r.result.message;
+    sawNoRoomForOutput = r.result.message == "Not enough memory for DMA buffer!";
+    if (!sawNoRoomForOutput) {
+      EXPECT_EQ(r.result.message, " Not enough memory for music! ");
+    }
+  }
+  EXPECT_TRUE(sawNoRoomForOutput);
+}
+
 // Real modules and the fuzz target's seeds play through the whole path (the
 // sanitizer build runs this too).
 TEST(ModuleRender, EveryModuleOfOursPlays) {

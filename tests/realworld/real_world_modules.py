@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Real modules, as users have them: every S3M file that scripts/fetch-modules
 gathered is loaded by s3m-info (with expanded memory and without), its song
-stepped by s3m-info --ticks, and played by s3m-render. Each must either play
+stepped by s3m-info --ticks, and played by s3m-render (to its end, and for two
+seconds without expanded memory). Each must either play
 (exit 0, the song's ticks, a WAV of what the card played) or be refused by
 all three with one loader code; no run may crash, hang or leave a sanitizer
 report. Prints one line per module: what it gave and how long its song is.
@@ -147,16 +148,33 @@ def check_render(render, module, seconds, env, refused, scratch):
     return played, "does not end by itself" in err
 
 
+def check_render_without_ems(render, module, env, refused, scratch):
+    """s3m-render --no-ems, briefly: it plays, or is refused as s3m-info
+    --no-ems refused it, or the module leaves DOS no room for the output."""
+    wav = scratch / (module.stem + "_dos.wav")
+    code, _, err = run([render, "--no-ems", "--seconds", "2", module, wav], env)
+    if code == 0 and refused is None:
+        wav.unlink()
+        return "plays"
+    if code != 2 or wav.exists():
+        raise Failure(f"s3m-render --no-ems: exit code {code}: {err.strip()}")
+    if refused is not None:
+        return f"refused with code {refused}"
+    if "Not enough memory for DMA buffer!" not in err:
+        raise Failure(f"s3m-render --no-ems: refused a module that loads: {err.strip()}")
+    return "loads, no room for the output"
+
+
 def check_module(args, module, env, scratch):
     refused = check_load(args.info, module, env, [])
     without_ems = check_load(args.info, module, env, ["--no-ems"])
     ticks, frames = check_ticks(args.info, module, args.ticks, env, refused)
     played, endless = check_render(args.render, module, args.seconds, env, refused, scratch)
+    dos = check_render_without_ems(args.render, module, env, without_ems, scratch)
     if refused is not None:
-        return f"refused, code {refused}"
+        return f"refused, code {refused}; without EMS {dos}"
     song = f"{frames / 45454:.2f} s in {ticks} ticks" + (" (its end)" if ticks < args.ticks else "")
     render = f"rendered {played:.2f} s" + (", cut: the song does not end" if endless else "")
-    dos = "loads" if without_ems is None else f"refused with code {without_ems}"
     return f"loaded; song {song}; {render}; without EMS {dos}"
 
 
