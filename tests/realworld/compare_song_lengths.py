@@ -15,7 +15,8 @@ import subprocess
 import sys
 from pathlib import Path
 
-SOURCE_DIR = Path(__file__).resolve().parents[2]
+from real_world_modules import default_modules_dir, find_modules
+
 MIX_RATE = 45454
 MAX_TICKS = 200000
 
@@ -77,12 +78,8 @@ def main():
     parser.add_argument("--info", required=True)
     parser.add_argument("--modules", type=Path)
     args = parser.parse_args()
-    folder = args.modules
-    if folder is None:
-        where = subprocess.run([str(SOURCE_DIR / "scripts" / "fetch-modules"), "--where"],
-                               capture_output=True, text=True, check=True)
-        folder = Path(where.stdout.strip())
-    modules = sorted(p for p in folder.rglob("*") if p.is_file() and p.suffix.lower() == ".s3m")
+    folder = args.modules or default_modules_dir()
+    modules = find_modules(folder)
     xmp = Xmp()
     print(f"{'module':<34} {'ours s':>9} {'libxmp s':>9} {'diff s':>8}  how ours ends")
     for module in modules:
