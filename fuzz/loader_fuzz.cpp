@@ -4,7 +4,7 @@
 // that loads is stepped through kTicks ticks of its song, which must keep
 // inside its tables, patterns and samples, and is then played for a second
 // through the whole output path (ring, DMA, emulated card) as s3m-render
-// plays it.
+// plays it, unless it leaves no DOS memory for the output.
 //
 //   fuzz/corpus holds the seeds; run: loader_fuzz -max_total_time=600 CORPUS_DIR fuzz/corpus
 #include <cstdint>
@@ -137,7 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.seconds = kRenderSeconds;
     const apps::RenderResult rendered =
         apps::RenderModule(request, [](const apps::RenderFormat&) {}, [](std::span<const uint8_t>) {});
-    Require(rendered.outcome == apps::RenderOutcome::Rendered, "a module that loads plays");
+    // A module that fills DOS memory leaves none for the output: refused with the memory code.
+    const bool noRoomForOutput = rendered.outcome == apps::RenderOutcome::Refused &&
+                                 rendered.error == player::kNotEnoughMemory;
+    Require(rendered.outcome == apps::RenderOutcome::Rendered || noRoomForOutput, "a module that loads plays");
   }
   return 0;
 }

@@ -58,6 +58,7 @@ struct Capture {
   int bytesPerFrame = 1;
   std::vector<bool> silentAfterEnd;          // per ring block: filled after the song had stopped
   int restarts = 0;                          // times the song went back to its start
+  uint64_t passStartFrame = 0;               // frames handed over when the present pass began
   uint16_t lastOrder = 0;                    // OrderPosition at the previous interrupt
   uint8_t lastRow = 0;                       // Row at the previous interrupt
   bool done = false;
@@ -96,6 +97,7 @@ void CaptureInterrupt(pc::Regs& r) {
                          !player::PatternLoopActive);
   if (capture.lastOrder == player::LastOrder && wentBack && player::LoopSong) {
     if (++capture.restarts >= capture.request->loops) player::LoopSong = false;
+    capture.passStartFrame = capture.framesPlayed;
   }
   capture.lastOrder = player::OrderPosition;
   capture.lastRow = player::Row;
@@ -124,12 +126,21 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     blaster::StartSoundBlaster();
     player::InitPlayer();
     if (!player::LoadModule(path.filename().string())) {
+      result.error = player::LoadError;
       result.message = intro::FatalErrorMessage(player::LoadError);
       return;
     }
     bool stereo = request.stereo, sixteenBit = false;
     uint16_t rate = request.rate;
-    if (!player::AllocateOutputBuffers() || !player::SelectSoundDevice(2)) {
+    // A module that fills DOS memory leaves no room for the output: that is
+    // the intro's memory message, not a missing card.
+    if (!player::AllocateOutputBuffers()) {
+      result.error = player::PlaybackError;
+      result.message = intro::FatalErrorMessage(player::PlaybackError);
+      return;
+    }
+    if (!player::SelectSoundDevice(2)) {
+      result.error = player::DeviceReady ? player::PlaybackError : player::kNoError;
       result.message = player::DeviceReady ? intro::FatalErrorMessage(player::PlaybackError) : " SoundBlaster not found ";
       return;
     }
@@ -139,14 +150,17 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     // The ring's first fill runs inside StartPlayback; its blocks are music.
     capture.silentAfterEnd.assign(player::kMaxBlockCount, false);
     if (!player::StartPlayback(stereo, sixteenBit, request.halfRate)) {
+      result.error = player::PlaybackError;
       result.message = intro::FatalErrorMessage(player::PlaybackError);
       return;
     }
     result.format = RenderFormat{player::OutputRate, stereo ? 2 : 1};
     capture.bytesPerFrame = result.format.channels;
-    const double seconds = request.seconds.value_or(kMaxRenderSeconds);
+    const double seconds = request.seconds.value_or(request.passLimitSeconds);
     capture.framesWanted = uint64_t(std::floor(seconds * result.format.rate));
-    const uint64_t cap = capture.framesWanted;
+    // Without a time, the limit holds for each pass of the song, so that the
+    // repetitions asked for play in full however many there are.
+    const uint64_t passCap = capture.framesWanted;
     if (!request.seconds) capture.framesWanted = 0;
     started(result.format);
     const uint8_t vector = blaster::IrqVectorTable[blaster::SoundSetup.Irq & 0x0F];
@@ -155,7 +169,7 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     result.outcome = RenderOutcome::Rendered;
     while (!capture.done) {
       pc::Poll();
-      if (!request.seconds && capture.framesPlayed >= cap) {
+      if (!request.seconds && capture.framesPlayed - capture.passStartFrame >= passCap) {
         result.outcome = RenderOutcome::EndlessSong;
         break;
       }

@@ -13,6 +13,11 @@
 
 namespace apps {
 
+// A song that loops by itself (a jump back at its end) plays for this long at
+// most (RenderRequest::passLimitSeconds); with repetitions asked for, each
+// pass may last this long.
+constexpr double kMaxRenderSeconds = 20 * 60;
+
 struct RenderRequest {
   std::filesystem::path module;              // the S3M file on the host
   pc::SoundCardConfig card;                  // the card fitted in the machine
@@ -23,6 +28,7 @@ struct RenderRequest {
   int emsPages = 256;                        // 16 KB pages of expanded memory
   std::optional<double> seconds;             // unset: until the song's end with looping off
   int loops = 0;                             // play the song this many more times
+  double passLimitSeconds = kMaxRenderSeconds; // unset seconds: a pass this long is taken as endless
 };
 
 // What the card played, as the card played it.
@@ -34,7 +40,7 @@ struct RenderFormat {
 enum class RenderOutcome {
   Rendered,                                  // the song (or the time asked for) was played
   Refused,                                   // the loader or the output set-up refused: see message
-  EndlessSong,                               // stopped at kMaxRenderSeconds: the song never ends by itself
+  EndlessSong,                               // a pass lasted kMaxRenderSeconds: the song never ends by itself
   Interrupted,                               // Ctrl+C or SIGTERM arrived (while QuitSignals were installed)
 };
 
@@ -42,12 +48,10 @@ struct RenderResult {
   RenderOutcome outcome = RenderOutcome::Refused;
   RenderFormat format;
   uint64_t frames = 0;                       // frames handed over
-  std::string message;                       // the loader's message when refused
+  std::string message;                       // the intro's message when refused
+  int16_t error = 0;                         // the PlayerError when refused; 0 when no card was found
   int signal = 0;                            // Interrupted: the signal
 };
-
-// A song that loops by itself (a jump back at its end) plays for this long at most.
-constexpr double kMaxRenderSeconds = 20 * 60;
 
 // `started` is called once the card's format is known, before any bytes;
 // `played` with every run of bytes in order (unsigned 8-bit, interleaved

@@ -5,7 +5,8 @@
 //   s3m-render [options] FILE.s3m OUT.wav
 //
 // Exit code 0 when the WAV was written, 1 when it could not be written, 2 on
-// bad usage or a module the player refuses, 128 + N when signal N (Ctrl+C,
+// bad usage or a module the player refuses (the loader, or the output set-up
+// when the module leaves it no memory), 128 + N when signal N (Ctrl+C,
 // SIGTERM) cut it short. OUT.wav appears only when it is whole.
 #include <cstdio>
 #include <cstdlib>
@@ -129,12 +130,16 @@ int main(int argc, char** argv) {
   }
   if (result.outcome == apps::RenderOutcome::Refused) {
     wav.Discard();
-    std::fprintf(stderr, "s3m-render: %s:%s\n", files[0].c_str(), result.message.c_str());
+    // The intro's messages stand between spaces of their own.
+    const size_t first = result.message.find_first_not_of(' ');
+    const size_t last = result.message.find_last_not_of(' ');
+    const std::string message = first == std::string::npos ? result.message : result.message.substr(first, last - first + 1);
+    std::fprintf(stderr, "s3m-render: %s: %s\n", files[0].c_str(), message.c_str());
     return kUsageExitCode;
   }
   if (result.outcome == apps::RenderOutcome::EndlessSong) {
     std::fprintf(stderr, "s3m-render: the song does not end by itself; stopped after %.0f seconds (see --seconds)\n",
-                 apps::kMaxRenderSeconds);
+                 double(result.frames) / result.format.rate);
   }
   if (!wav.Close(error)) {
     std::fprintf(stderr, "s3m-render: %s\n", error.c_str());

@@ -83,6 +83,31 @@ TEST(ModuleRender, TheSongEndsAfterItsLastRowHasPlayed) {
   EXPECT_EQ(thrice.result.frames, ((songFrames + 2 * 64 * 3 * 757) / 650 + 1) * 650 + 650);
 }
 
+// Without a time asked for, a song that never ends is cut after a pass of
+// the limit's length; the repetitions of a song that ends play in full
+// however long they make it together.
+TEST(ModuleRender, TheLimitOfAnEndlessSongHoldsForEachPass) {
+  loader_test::Drive drive;
+  s3m_test::Module m = ManySamples();
+  m.initialSpeed = 3;
+  m.initialTempo = 150;   // 64 rows of 3 ticks of 757 frames: 3.2 seconds a pass
+  drive.Put("ENDS.S3M", s3m_test::Build(m));
+  m.patterns[0].rows[40].push_back(s3m_test::Entry{0}.WithCommand('B', 0));
+  drive.Put("ENDLESS.S3M", s3m_test::Build(m));
+  apps::RenderRequest request;
+  request.passLimitSeconds = 5;
+  request.module = drive.path() / "ENDS.S3M";
+  request.loops = 3;
+  const Rendered fourTimes = Render(request);
+  EXPECT_EQ(fourTimes.result.outcome, apps::RenderOutcome::Rendered);
+  EXPECT_EQ(fourTimes.result.frames, ((4 * 64 * 3 * 757) / 650 + 1) * 650 + 650);
+  request.module = drive.path() / "ENDLESS.S3M";
+  request.loops = 0;
+  const Rendered endless = Render(request);
+  EXPECT_EQ(endless.result.outcome, apps::RenderOutcome::EndlessSong);
+  EXPECT_EQ(endless.result.frames, (5 * 45454 + 649) / 650 * 650);   // in whole blocks
+}
+
 struct CardCase {
   const char* name;
   pc::SoundCardType card;
@@ -125,6 +150,33 @@ TEST(ModuleRender, AModuleTheLoaderRefusesIsReportedWithItsMessage) {
   EXPECT_EQ(r.result.outcome, apps::RenderOutcome::Refused);
   EXPECT_NE(r.result.message.find("Wrong file format"), std::string::npos) << r.result.message;
   EXPECT_TRUE(r.bytes.empty());
+}
+
+// Without expanded memory a large module can load and leave DOS too little
+// for the output: that is the intro's memory message, not a missing card.
+TEST(ModuleRender, AModuleThatLeavesNoRoomForTheOutputIsRefusedForMemory) {
+  loader_test::Drive drive;
+  apps::RenderRequest request;
+  request.module = drive.path() / "BIG.S3M";
+  request.ems = false;
+  request.seconds = 0.1;
+  bool sawNoRoomForOutput = false;
+  for (int samples = 6; samples <= 11 && !sawNoRoomForOutput; ++samples) {
+    s3m_test::Module m = ManySamples();
+    m.instruments.clear();
+    for (int i = 0; i < samples; ++i) m.instruments.push_back(s3m_test::Sampled(s3m_test::Ramp(60000, uint8_t(i))));
+    drive.Put("BIG.S3M", s3m_test::Build(m));
+    const Rendered r = Render(request);
+    if (r.result.outcome == apps::RenderOutcome::Rendered) continue;
+    SCOPED_TRACE(samples);
+    ASSERT_EQ(r.result.outcome, apps::RenderOutcome::Refused);
+    EXPECT_EQ(r.result.error, -1) << r.result.message;
+    sawNoRoomForOutput = r.result.message == "Not enough memory for DMA buffer!";
+    if (!sawNoRoomForOutput) {
+      EXPECT_EQ(r.result.message, " Not enough memory for music! ");
+    }
+  }
+  EXPECT_TRUE(sawNoRoomForOutput);
 }
 
 // Real modules and the fuzz target's seeds play through the whole path (the
