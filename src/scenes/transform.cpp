@@ -85,12 +85,15 @@ Single HalfDegreesToRadians(Single halfDegrees) {
 
 void SetRotationFactors(View& view) {
   RotationFactors& f = view.Factors;
-  f.CosX = Single(rt::Cos(view.AngleX));
-  f.SinX = Single(rt::Sin(view.AngleX));
-  f.CosY = Single(rt::Cos(view.AngleY));
-  f.SinY = Single(rt::Sin(view.AngleY));
-  f.CosZ = Single(rt::Cos(view.AngleZ));
-  f.SinZ = Single(rt::Sin(view.AngleZ));
+  const auto set = [](Single angle, Single& cosine, Single& sine) {
+    Extended c, s;
+    rt::SinCos(angle, s, c);
+    cosine = Single(c);
+    sine = Single(s);
+  };
+  set(view.AngleX, f.CosX, f.SinX);
+  set(view.AngleY, f.CosY, f.SinY);
+  set(view.AngleZ, f.CosZ, f.SinZ);
 }
 
 Point3 Rotate(const RotationFactors& f, Single x, Single y, Single z) {
