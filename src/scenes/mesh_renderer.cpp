@@ -83,7 +83,10 @@ uint8_t FaceBrightness(const Point3& n, const Point3& l, uint8_t base, Brightnes
   const Extended dot = Extended(n.x) * l.x + Extended(n.y) * l.y + Extended(n.z) * l.z;
   const Extended length = std::sqrt(Extended(n.x) * n.x + Extended(n.y) * n.y + Extended(n.z) * n.z);
   const Extended value = dot * kViewZ / (length * kViewLength) * base;
-  const Extended whole = rounding == BrightnessRounding::TowardZero ? std::trunc(value) : std::nearbyint(value);
+  // rint rounds as nearbyint does, in the coprocessor's own instruction
+  // (nearbyint goes out to the library to keep the inexact flag unraised,
+  // a flag nothing here reads).
+  const Extended whole = rounding == BrightnessRounding::TowardZero ? std::trunc(value) : std::rint(value);
   return whole < 0 ? 0 : uint8_t(whole);
 }
 
