@@ -52,6 +52,7 @@ void SceneAPagePasses(benchmark::State& run) {
   for (auto _ : run) {
     scenes::DarkenPage(pages.work);
     vga::BlurPage(pages.work);
+    vga::InterlaceShift(3, pages.work);
     vga::CopyPage(pages.work, vga::VgaSegment);
   }
   run.counters["frames/s"] = benchmark::Counter(double(run.iterations()), benchmark::Counter::kIsRate);

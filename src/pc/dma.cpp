@@ -5,7 +5,9 @@
 // other direction.
 #include "pc/dma.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "pc/internal/device.h"
 #include "pc/memory.h"
@@ -148,20 +150,38 @@ void InstallDma() {
 int DmaRead(uint8_t channel, std::span<uint8_t> destination, int units) {
   if (channel >= 8) return 0;
   Channel& c = channels[channel];
-  int unitBytes = IsWordChannel(channel) ? 2 : 1;
-  bool moves = (c.mode & kTransferTypeBits) == kReadFromMemory;
+  const int unitBytes = IsWordChannel(channel) ? 2 : 1;
+  const bool moves = (c.mode & kTransferTypeBits) == kReadFromMemory;
+  const bool decrements = (c.mode & kDecrementBit) != 0;
+  const int room = std::min(units, int(destination.size()) / unitBytes);
   int done = 0;
-  while (done < units && !c.masked && size_t(done + 1) * unitBytes <= destination.size()) {
-    uint32_t physical = PhysicalAddress(channel, c.currentAddress);
-    for (int b = 0; b < unitBytes; ++b) {
-      // Above the megabyte of memory there is nothing that answers.
-      uint32_t at = physical + uint32_t(b);
-      destination[size_t(done * unitBytes + b)] = moves && at < kMemoryBytes ? *Linear(at) : kFloatingBus;
+  // A run at a time: the units up to the terminal count or the page's end,
+  // where the address or the count starts again.
+  while (done < room && !c.masked) {
+    const int toTerminalCount = int(c.currentCount) + 1;
+    const int toPageEnd = decrements ? int(c.currentAddress) + 1 : 0x10000 - int(c.currentAddress);
+    const int run = std::min({room - done, toTerminalCount, toPageEnd});
+    uint8_t* out = destination.data() + size_t(done) * unitBytes;
+    const uint32_t first = PhysicalAddress(channel, c.currentAddress);
+    const uint32_t runBytes = uint32_t(run * unitBytes);
+    if (moves && !decrements && first + runBytes <= kMemoryBytes) {
+      std::memcpy(out, Linear(first), runBytes);
+    } else {
+      for (int u = 0; u < run; ++u) {
+        const uint16_t address = uint16_t(decrements ? c.currentAddress - u : c.currentAddress + u);
+        const uint32_t physical = PhysicalAddress(channel, address);
+        for (int b = 0; b < unitBytes; ++b) {
+          // Above the megabyte of memory there is nothing that answers.
+          const uint32_t at = physical + uint32_t(b);
+          *out++ = moves && at < kMemoryBytes ? *Linear(at) : kFloatingBus;
+        }
+      }
     }
-    ++done;
+    done += run;
     // The address wraps within its page (64 KB, or 128 KB on word channels).
-    c.currentAddress = uint16_t(c.mode & kDecrementBit ? c.currentAddress - 1 : c.currentAddress + 1);
-    if (c.currentCount-- != 0) continue;
+    c.currentAddress = uint16_t(decrements ? c.currentAddress - run : c.currentAddress + run);
+    c.currentCount = uint16_t(c.currentCount - run);
+    if (run < toTerminalCount) continue;
     controllers[channel / 4].terminalCounts = uint8_t(controllers[channel / 4].terminalCounts | (1 << (channel % 4)));
     if (c.mode & kAutoInitBit) {
       c.currentAddress = c.baseAddress;

@@ -95,6 +95,8 @@ Extended RandomReal() {
 
 Extended Sin(Extended x) { return std::sin(x); }
 Extended Cos(Extended x) { return std::cos(x); }
+// The C library's sincosl shares sinl's and cosl's kernels after one reduction.
+void SinCos(Extended x, Extended& sine, Extended& cosine) { sincosl(x, &sine, &cosine); }
 
 namespace detail {
 

@@ -21,6 +21,9 @@ using Single = float;
 using Extended = long double;
 Extended Sin(Extended x);
 Extended Cos(Extended x);
+// Sin(x) and Cos(x), the very same values, for the price of one argument
+// reduction (the dearer half of each).
+void SinCos(Extended x, Extended& sine, Extended& cosine);
 // Rounds toward zero. A value with no 32-bit result (or no number) is
 // run-time error 207, the coprocessor's invalid operation.
 inline int32_t Trunc(Extended x);

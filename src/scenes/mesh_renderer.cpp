@@ -42,6 +42,13 @@ int32_t NormalZ32(const ProjectedVertex& a, const ProjectedVertex& b, const Proj
   return int32_t(ux * vy - uy * vx);
 }
 
+// z of (C - A) x (B - A), exact.
+int64_t NormalZ64(const ProjectedVertex& a, const ProjectedVertex& b, const ProjectedVertex& c) {
+  const int64_t ux = int64_t(c.sx) - a.sx, uy = int64_t(c.sy) - a.sy;
+  const int64_t vx = int64_t(b.sx) - a.sx, vy = int64_t(b.sy) - a.sy;
+  return ux * vy - uy * vx;
+}
+
 // (C - A) x (B - A) in single floats.
 Point3 Normal(const ProjectedVertex& a, const ProjectedVertex& b, const ProjectedVertex& c) {
   const Extended ux = Extended(c.sx) - a.sx, uy = Extended(c.sy) - a.sy, uz = Extended(c.sz) - a.sz;
@@ -76,7 +83,10 @@ uint8_t FaceBrightness(const Point3& n, const Point3& l, uint8_t base, Brightnes
   const Extended dot = Extended(n.x) * l.x + Extended(n.y) * l.y + Extended(n.z) * l.z;
   const Extended length = std::sqrt(Extended(n.x) * n.x + Extended(n.y) * n.y + Extended(n.z) * n.z);
   const Extended value = dot * kViewZ / (length * kViewLength) * base;
-  const Extended whole = rounding == BrightnessRounding::TowardZero ? std::trunc(value) : std::nearbyint(value);
+  // rint rounds as nearbyint does, in the coprocessor's own instruction
+  // (nearbyint goes out to the library to keep the inexact flag unraised,
+  // a flag nothing here reads).
+  const Extended whole = rounding == BrightnessRounding::TowardZero ? std::trunc(value) : std::rint(value);
   return whole < 0 ? 0 : uint8_t(whole);
 }
 
@@ -111,8 +121,11 @@ int DrawMeshLit(std::span<const data::MeshFace> faces, int faceCount, std::span<
     const data::MeshFace& face = faces[size_t(f)];
     const ProjectedVertex &a = projected[face.a], &b = projected[face.b], &c = projected[face.c];
     if (OffScreen(OnScreen(a, b, c, work))) continue;
+    // ViewZ x N.z > 0. N.z of screen words is a whole number, here exact;
+    // as a Single it keeps its sign, so the test can come before the float
+    // normal, which only the faces turned toward the eye need.
+    if (!(NormalZ64(a, b, c) < 0)) continue;
     const Point3 normal = Normal(a, b, c);
-    if (!(Extended(kViewZ) * normal.z > 0)) continue;
     work.keys[size_t(n)] = DepthKey(a, b, c);
     work.order[size_t(n)] = uint16_t(f);
     ++n;

@@ -61,13 +61,13 @@ class EdgeStepper {
     }
   }
   int32_t X() const { return base_ + (negative_ ? -int32_t(q_) : int32_t(q_)); }
+  // Without a branch: whether the remainder carries follows the edge's
+  // slope from row to row, which no predictor follows.
   void Next() {
-    q_ += step_;
     r_ += rem_;
-    if (r_ >= rows_) {
-      ++q_;
-      r_ -= rows_;
-    }
+    const uint32_t carry = r_ >= rows_ ? 1 : 0;
+    q_ += step_ + carry;
+    r_ -= rows_ & -carry;
   }
 
  private:

@@ -11,7 +11,6 @@
 #include "pc/cpu.h"
 #include "player/order_position.h"
 #include "scenes/transform.h"
-#include "settings/settings.h"
 #include "timer/timer.h"
 #include "vga/draw.h"
 
@@ -45,34 +44,10 @@ void WritePalette() {
   WriteRamp(240, 16, [](int) { return std::array<int, 3>{0, 0, 0}; });
 }
 
-bool FadingIn(Single t) { return state.FadeLevel < 63 && t < 5; }
-bool FadingOut() { return state.FadeLevel < 63 && player::OrderPosition > kFadeOutAfter; }
-
-// By the t of the previous frame (the set-up value before the first).
-void FadeStep(Single t) {
-  if (FadingIn(t)) {
-    state.FadeLevel = int16_t(std::min<int32_t>(63, rt::Trunc(Extended(t) * 50)));
-    vga::SetPaletteLevel(uint8_t(state.FadeLevel));
-  }
-  if (t > 10 && t < 11) state.FadeLevel = 0;
-  if (FadingOut()) {
-    if (state.FadeOutStart == 0) state.FadeOutStart = t;
-    state.FadeLevel = int16_t(std::min<int32_t>(63, rt::Trunc((Extended(t) - state.FadeOutStart) * 30)));
-    vga::SetPaletteLevel(uint8_t(63 - state.FadeLevel));
-  }
-}
+const LitSceneTiming kTiming{kTicksPerUnit, 10, kFadeOutAfter, 30, CameraAngleX, kSkySpread, kSkyDepth};
 
 void DrawFrame(const LitSceneArrays& arrays, vga::ScreenPage sprite, vga::ScreenPage work) {
-  FadeStep(state.SceneTime);
-  DrawSkyBackground(work);
-  const Single t = Single(Extended(timer::ReadTickCount() - state.StartTicks) / kTicksPerUnit);
-  state.SceneTime = t;
-  // Once the fade-out has begun the palette is its alone, also after it has
-  // reached black: a shimmer then would bring the sky back over a black scene.
-  if (!(FadingIn(t) || FadingOut() || state.FadeOutStart != 0)) WriteSkyRamp(CameraAngleX(t), kSkySpread, kSkyDepth);
-  DrawSceneBPicture(t, arrays, sprite, work);
-  if (settings::RetraceWait == 1) vga::WaitRetrace();
-  vga::CopyPage(work, vga::VgaSegment);
+  DrawLitFrame(state, kTiming, [&](Single t) { DrawSceneBPicture(t, arrays, sprite, work); }, work);
   ++state.Frames;
 }
 

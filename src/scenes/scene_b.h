@@ -4,6 +4,7 @@
 #include <span>
 
 #include "rt/runtime.h"
+#include "scenes/lit_frame.h"
 #include "scenes/lit_scene.h"
 #include "scenes/mesh_renderer.h"
 #include "vga/screen.h"
@@ -14,12 +15,8 @@ namespace scenes {
 // returns once it reaches 16 (or, should the song skip those, any later one).
 void RunSceneB();
 
-// What the scene has reached: the run in progress, or the last one.
-struct SceneBState {
-  uint32_t StartTicks = 0;       // tick count when the frame loop began
-  rt::Single SceneTime = 0;      // t = ticks since StartTicks / 2000; 1.26 before the first frame
-  int16_t FadeLevel = 0;         // 0..63 progress of the running fade
-  rt::Single FadeOutStart = 0;   // t at which the fade-out began; 0 = not begun
+// What the scene has reached, the run in progress or the last one: the clock and fade (t in units of 2000 ticks), the captions' drops, the frames.
+struct SceneBState : LitSceneProgress {
   rt::Single HeadingDrop = 0;    // pixels the heading has dropped (it keeps its value)
   rt::Single GroupDrop = 0;      // pixels the current group of names has dropped
   uint32_t Frames = 0;           // frames shown

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rt/runtime.h"
+#include "scenes/lit_frame.h"
 #include "scenes/lit_scene.h"
 #include "scenes/mesh_renderer.h"
 #include "vga/screen.h"
@@ -27,13 +28,9 @@ struct SceneCCaptionState {
   int16_t LastLineWidth = 0;   // columns of the third people line uncovered
 };
 
-// What the scene has reached: the run in progress, or the last one.
-struct SceneCState {
-  uint32_t StartTicks = 0;       // tick count when the frame loop began
-  rt::Single SceneTime = 0;      // t = ticks since StartTicks / 1000; 1.26 before the first frame
+// What the scene has reached, the run in progress or the last one: the clock and fade (t in units of 1000 ticks), captions, snow, the frames.
+struct SceneCState : LitSceneProgress {
   uint32_t FrameCount = 0;       // frames shown
-  int16_t FadeLevel = 0;         // 0..63 progress of the running fade
-  rt::Single FadeOutStart = 0;   // t at which the fade-out began; 0 = not begun
   SceneCCaptionState Captions;
   int16_t SnowScroll = 0;        // how far the snow has fallen since SnowBase
   int32_t SnowBase = 0;          // the fall already wrapped away

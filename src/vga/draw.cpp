@@ -82,13 +82,28 @@ void BlurPage(ScreenPage page) {
 void InterlaceShift(int16_t delta, ScreenPage page) {
   uint8_t* p = PagePixels(page);
   const int lastSourceOffset = kPageWidth * 197 + (kPageWidth - 2) + delta;
-  const bool inPage = delta >= 0 && lastSourceOffset < int(kPageBytes);
+  if (delta >= 0 && lastSourceOffset < int(kPageBytes)) {
+    // Every source lies beyond every pixel set before it, so a row's sources
+    // can be taken first as the page holds them; then the row is merged with
+    // them a pixel pair at a time: the even (low, first) byte from the
+    // source, the odd one kept.
+    for (int y = 1; y <= 197; y += 2) {
+      uint8_t* row = p + y * kPageWidth;
+      uint8_t sources[kPageWidth] = {};
+      std::memcpy(sources, row + delta, kPageWidth - 1);
+      for (int x = 0; x < kPageWidth; x += 2) {
+        uint16_t pair, source;
+        std::memcpy(&pair, row + x, 2);
+        std::memcpy(&source, sources + x, 2);
+        pair = uint16_t((pair & 0xFF00) | (source & 0x00FF));
+        std::memcpy(row + x, &pair, 2);
+      }
+    }
+    return;
+  }
   for (int y = 1; y <= 197; y += 2) {
     const int row = y * kPageWidth;
-    for (int x = 0; x < kPageWidth; x += 2) {
-      const int from = row + x + delta;
-      p[row + x] = inPage ? p[from] : *SegmentByte(page, uint32_t(from));
-    }
+    for (int x = 0; x < kPageWidth; x += 2) p[row + x] = *SegmentByte(page, uint32_t(row + x + delta));
   }
 }
 

@@ -81,4 +81,78 @@ TEST(Dma, WordChannelsCountWordsFromTheWordAddressInA128KPage) {
   EXPECT_EQ(pc::In(0xD0) & 0x0F, 0x02);
 }
 
+// A channel as a program may set it up: its mode byte (channel bits aside),
+// where it starts, how many units it counts, and how much a device asks for.
+struct Transfer {
+  const char* name;
+  uint8_t channel;
+  uint8_t mode;
+  uint32_t address;
+  uint32_t units;
+  int asked;
+};
+
+void Program(const Transfer& t) {
+  if (t.channel < 4) {
+    card_test::ProgramDma8(t.channel, t.address, t.units, false);
+    pc::Out(0x0B, uint8_t(t.mode | t.channel));
+    return;
+  }
+  const uint8_t c = uint8_t(t.channel - 4);
+  static constexpr uint16_t kPage[4] = {0x8F, 0x8B, 0x89, 0x8A};
+  pc::Out(0xD4, uint8_t(4 + c));
+  pc::Out(0xD8, 0);
+  pc::Out(0xD6, uint8_t(t.mode | c));
+  pc::Out(uint16_t(0xC0 + 4 * c), uint8_t(t.address >> 1));
+  pc::Out(uint16_t(0xC0 + 4 * c), uint8_t(t.address >> 9));
+  pc::Out(kPage[c], uint8_t((t.address >> 16) & 0xFE));
+  pc::Out(uint16_t(0xC2 + 4 * c), uint8_t(t.units - 1));
+  pc::Out(uint16_t(0xC2 + 4 * c), uint8_t((t.units - 1) >> 8));
+  pc::Out(0xD4, c);
+}
+
+// Whatever a device asks for at once, it gets the bytes and leaves the
+// registers as if it had asked a unit at a time: across terminal counts,
+// page ends, downward counting, the end of memory and transfers that do not
+// read memory.
+TEST(Dma, AReadInOneGoMovesWhatUnitByUnitReadsMove) {
+  const Transfer transfers[] = {
+      {"auto-init across its count", 1, 0x58, 0x12340, 100, 450},
+      {"single cycle past its count", 3, 0x48, 0x20010, 70, 200},
+      {"across the page end", 1, 0x58, 0x3FFC0, 300, 500},
+      {"counting down across the page start", 1, 0x78, 0x40020, 90, 260},
+      {"words across their 128K page end", 5, 0x58, 0x5FF80, 200, 333},
+      {"words counting down", 6, 0x68, 0x60100, 40, 90},
+      {"up to the end of memory", 1, 0x58, 0x10FF80, 0x200, 300},
+      {"words at the end of memory", 7, 0x58, 0x10FFC0, 0x100, 130},
+      {"a verify transfer reads nothing", 1, 0x50, 0x12340, 30, 45},
+  };
+  for (const Transfer& t : transfers) {
+    std::vector<uint8_t> inOneGo, unitByUnit;
+    pc::DmaChannelState afterOneGo, afterUnits;
+    for (bool oneGo : {true, false}) {
+      pc::Boot(pc::Config{});
+      for (uint32_t a = 0; a < pc::kMemoryBytes; ++a) *pc::Linear(a) = uint8_t(a * 7 + (a >> 9));
+      Program(t);
+      std::vector<uint8_t>& got = oneGo ? inOneGo : unitByUnit;
+      if (oneGo) {
+        got = Read(t.channel, t.asked);
+      } else {
+        for (int u = 0; u < t.asked; ++u) {
+          const std::vector<uint8_t> unit = Read(t.channel, 1);
+          got.insert(got.end(), unit.begin(), unit.end());
+        }
+      }
+      (oneGo ? afterOneGo : afterUnits) = pc::DmaChannel(t.channel);
+    }
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(inOneGo, unitByUnit);
+    EXPECT_GT(inOneGo.size(), size_t(0));
+    EXPECT_EQ(afterOneGo.currentAddress, afterUnits.currentAddress);
+    EXPECT_EQ(afterOneGo.currentCount, afterUnits.currentCount);
+    EXPECT_EQ(afterOneGo.masked, afterUnits.masked);
+    EXPECT_EQ(afterOneGo.terminalCount, afterUnits.terminalCount);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/flake_models.h"
+#include "data/scene_models.h"
 #include "scenes/transform.h"
 #include "support/case_name.h"
 
@@ -139,35 +140,98 @@ int16_t ConvertedWord(long double value) {
   return int16_t(static_cast<int32_t>(value));
 }
 
+// Points where a double's rounding would store another word than Extended
+// does: a rotation line whose exact sum lies just below a Single's rounding
+// midpoint (double rounds it onto the midpoint, then to even, upwards), and a
+// projection whose Extended value is a whole number that double arithmetic
+// misses by one unit in its last place.
+TEST(TransformVertices, StoresExtendedsWordsWhereDoubleRoundingWouldDiffer) {
+  View view;
+  view.Factors.CosY = 1 + 0x1p-23f;
+  view.Factors.SinY = -0x1p-62f;   // z1 = 3 + 3 x 2^-23 - 2^-62: Single 3 + 2^-22
+  view.EyeDistance = 1200;
+  view.ProjectionScale = 6666.666015625f;
+  const std::vector<MeshVertex> nearMidpoint{{1, 0, 3}};
+  std::vector<ProjectedVertex> out(1);
+  scenes::TransformVertices(view, nearMidpoint, 0, 0, 0, 0, 0, out);
+  EXPECT_EQ(out[0].sz, 19999);     // (3 + 2^-22) x S = 19999.9996; with 3 + 2^-21, 20000
+
+  view.Factors = {};
+  view.ProjectionScale = 1;
+  const std::vector<MeshVertex> wholeNumber{{-385, 0, 45}};
+  scenes::TransformVertices(view, wholeNumber, 0, 0, 0, 0, 0, out);
+  EXPECT_EQ(out[0].sx, 400);       // -385 x 1200 / -1155, which double makes 399.99999999999994
+}
+
+// A model as a scene transforms it: its eye distance, the scales its
+// projection takes, and the offsets it moves the model by.
+struct ModelCase {
+  const char* name;
+  std::vector<MeshVertex> vertices;
+  float eye;
+  std::vector<float> scales;
+  std::vector<std::array<int16_t, 3>> offsets;
+};
+
+// Scene C's snow: points like its random ones, lifted and scrolled through
+// its range, so that some pass behind the eye.
+std::vector<MeshVertex> SnowLikePoints() {
+  std::vector<MeshVertex> points;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 400; ++i) {
+    const auto next = [&seed] { return int16_t((seed = seed * 1103515245u + 12345u) >> 16) % 1000; };
+    points.push_back({int16_t(std::abs(next()) - 500), int16_t(std::abs(next()) - 500), int16_t(std::abs(next()))});
+  }
+  return points;
+}
+
+std::vector<ModelCase> ModelCases() {
+  const auto all = [](const data::Mesh& m) { return std::vector<MeshVertex>(m.vertices.begin(), m.vertices.end()); };
+  const std::vector<float> litScales{0.4f, 1.1f, 1.8f};
+  const std::vector<std::array<int16_t, 3>> lifts{{0, -330, -300}, {0, 7, -300}, {0, 330, -300}};
+  return {
+      {"LargeFlake", all(data::LargeFlake), 100, {0.01f, 0.5f, 1.3f, 2}, {{0, 0, 0}}},
+      {"DenseFlake", all(data::DenseFlake), 100, {0.01f, 0.5f, 1.3f, 2}, {{0, 0, 0}}},
+      {"Landscape", all(data::Landscape), 1200, litScales, lifts},
+      {"SnowmanAndFirs", all(data::SnowmanAndFirs), 1200, litScales, lifts},
+      {"DecoratedTree", all(data::DecoratedTree), 1200, litScales, lifts},
+      {"Snow", SnowLikePoints(), 1200, {0.4f, 1.6f}, {{0, -100, -1310}, {0, 0, -300}, {0, 100, -310}, {0, 50, 700}}},
+  };
+}
+
 // Every vertex of every model, at angles all round each axis and at the
-// scenes' eye distances and scales, projects to the same words as with the
-// language's conversion.
-TEST(TransformVertices, TruncatesEveryModelVertexAsTheLanguageConverts) {
-  const data::Mesh* models[] = {&data::LargeFlake, &data::DenseFlake};
-  const std::array<std::array<float, 2>, 3> eyeAndScale{{{100, 0.5f}, {100, 2}, {1200, 1.6f}}};
-  for (const data::Mesh* model : models) {
-    const int last = int(model->vertices.size()) - 1;
-    std::vector<ProjectedVertex> out(model->vertices.size());
-    for (int halfDegrees = 0; halfDegrees < 720; halfDegrees += 11) {
-      for (const auto& [eye, scale] : eyeAndScale) {
-        View view;
-        view.AngleX = scenes::HalfDegreesToRadians(float(halfDegrees));
-        view.AngleY = scenes::HalfDegreesToRadians(float(720 - 3 * halfDegrees));
-        view.AngleZ = scenes::HalfDegreesToRadians(float(halfDegrees / 2));
-        view.EyeDistance = eye;
-        view.ProjectionScale = scale;
-        scenes::SetRotationFactors(view);
-        scenes::TransformVertices(view, model->vertices, 0, last, 0, 0, 0, out);
-        for (int i = 0; i <= last; ++i) {
-          const MeshVertex& v = model->vertices[size_t(i)];
-          const scenes::Point3 p = scenes::Rotate(view.Factors, v.x, v.y, v.z);
-          const long double d = eye, s = scale, divisor = (long double)(p.z) - d;
-          const ProjectedVertex expected{ConvertedWord((long double)(p.x) * d / divisor * s),
-                                         ConvertedWord((long double)(p.y) * d / divisor * s),
-                                         ConvertedWord((long double)(p.z) * s)};
-          ASSERT_EQ(out[size_t(i)].sx, expected.sx) << "vertex " << i << " at " << halfDegrees;
-          ASSERT_EQ(out[size_t(i)].sy, expected.sy) << "vertex " << i << " at " << halfDegrees;
-          ASSERT_EQ(out[size_t(i)].sz, expected.sz) << "vertex " << i << " at " << halfDegrees;
+// scenes' eye distances, scales and offsets, projects to the same words as
+// the projection evaluated wholly in Extended, with the language's conversion.
+TEST(TransformVertices, ProjectsEveryModelVertexAsExtendedArithmeticDoes) {
+  for (const ModelCase& c : ModelCases()) {
+    const int last = int(c.vertices.size()) - 1;
+    std::vector<ProjectedVertex> out(c.vertices.size());
+    for (float halfDegrees = 0; halfDegrees < 720; halfDegrees += 10.37f) {
+      for (const float scale : c.scales) {
+        for (const auto& [offsetX, offsetY, offsetZ] : c.offsets) {
+          View view;
+          view.AngleX = scenes::HalfDegreesToRadians(halfDegrees);
+          view.AngleY = scenes::HalfDegreesToRadians(720 - 3 * halfDegrees);
+          view.AngleZ = scenes::HalfDegreesToRadians(std::floor(halfDegrees / 2));
+          view.EyeDistance = c.eye;
+          view.ProjectionScale = scale;
+          scenes::SetRotationFactors(view);
+          scenes::TransformVertices(view, c.vertices, 0, last, offsetX, offsetY, offsetZ, out);
+          for (int i = 0; i <= last; ++i) {
+            const MeshVertex& v = c.vertices[size_t(i)];
+            const scenes::Point3 p = scenes::Rotate(view.Factors, float(v.x + offsetX), float(v.y + offsetY),
+                                                    float(v.z + offsetZ));
+            const long double d = c.eye, s = scale, divisor = (long double)(p.z) - d;
+            if (divisor == 0) continue;   // on the eye plane: saturated, tested above
+            const ProjectedVertex expected{ConvertedWord((long double)(p.x) * d / divisor * s),
+                                           ConvertedWord((long double)(p.y) * d / divisor * s),
+                                           ConvertedWord((long double)(p.z) * s)};
+            const ProjectedVertex& got = out[size_t(i)];
+            ASSERT_TRUE(got.sx == expected.sx && got.sy == expected.sy && got.sz == expected.sz)
+                << c.name << " vertex " << i << " at " << halfDegrees << " half-degrees, scale " << scale
+                << ", offset y " << offsetY << ": (" << got.sx << ", " << got.sy << ", " << got.sz << ") for ("
+                << expected.sx << ", " << expected.sy << ", " << expected.sz << ")";
+          }
         }
       }
     }
