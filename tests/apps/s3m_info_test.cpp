@@ -15,6 +15,7 @@
 #include "apps/s3m_info/open_failure.h"
 #include "apps/s3m_info/tracker_name.h"
 #include "support/case_name.h"
+#include "support/scratch_dir.h"
 
 namespace s3m_info {
 namespace {
@@ -111,7 +112,7 @@ class OpenFailureTest : public testing::Test {
   std::string Cause(const std::string& name) const { return OpenFailureCause(drive_ / name, drive_); }
 
   // One folder per test, as ctest runs them side by side.
-  const fs::path root_ = fs::path(testing::TempDir()) /
+  const fs::path root_ = support::ProcessScratch() /
                          ("s3m_info_open_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   const fs::path drive_ = root_ / "drive";
 };

@@ -10,6 +10,7 @@
 #include "host/core/output_check.h"
 #include "host/core/recorder.h"
 #include "support/case_name.h"
+#include "support/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     support::NameOfCase<SharedCase>);
 
 TEST(TextShot, OfAGraphicsScreenWritesTheTextMemoryAndSaysSo) {
-  const fs::path file = fs::path(testing::TempDir()) / "text_shot_in_graphics.txt";
+  const fs::path file = support::ProcessScratch() / "text_shot_in_graphics.txt";
   ExportRequest request;
   request.textShots = {{0, file}};
   Recorder recorder(request);

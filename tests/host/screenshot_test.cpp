@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/screenshot.h"
+#include "support/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = fs::path(testing::TempDir()) / ("screenshot_" + name);
+  const fs::path folder = support::ProcessScratch() / ("screenshot_" + name);
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/trace_writer.h"
+#include "support/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -59,7 +60,7 @@ TEST(TracePorts, RangesParseAndBadOnesAreRefused) {
 class TraceFile : public testing::Test {
  protected:
   // One file a test: ctest runs them side by side.
-  std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+  std::filesystem::path file = support::ProcessScratch() /
                                (std::string("trace_") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".tsv");
 
   std::string Run(TraceRequest request) {

@@ -14,6 +14,7 @@
 #include "pc/sound_card.h"
 #include "pc/vga_card.h"
 #include "player/order_position.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ struct TracedRun {
 };
 
 TracedRun RunTraced(const std::string& name, const std::string& ports) {
-  const fs::path file = fs::path(testing::TempDir()) / ("hardware_trace_" + name + ".tsv");
+  const fs::path file = support::ProcessScratch() / ("hardware_trace_" + name + ".tsv");
   host::Options options;
   options.headless = true;
   options.keys = host::ParseKeyScript(kMenuThenEsc).keys;
@@ -162,7 +163,7 @@ TEST(HardwareTrace, TheTextFadeReadsSixtyFourEntriesThenWritesThemAtEachLevelOnc
 }
 
 TEST(HardwareTrace, TracingChangesNothingTheProgramMakes) {
-  const fs::path dir = fs::path(testing::TempDir()) / "hardware_trace_same";
+  const fs::path dir = support::ProcessScratch() / "hardware_trace_same";
   fs::create_directories(dir);
   auto run = [&](bool traced) {
     host::Options options;
@@ -192,7 +193,7 @@ TEST(HardwareTrace, TracingChangesNothingTheProgramMakes) {
 // The card's part of a run that plays the music: the ports of the card, the
 // first DMA controller and its page registers, the interrupt controllers.
 TracedRun RunWithCard(const std::string& name, pc::SoundCardType card) {
-  const fs::path file = fs::path(testing::TempDir()) / ("hardware_trace_card_" + name + ".tsv");
+  const fs::path file = support::ProcessScratch() / ("hardware_trace_card_" + name + ".tsv");
   host::Options options;
   options.headless = true;
   options.keys = host::ParseKeyScript(kMenuThenEsc).keys;

@@ -21,4 +21,9 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+const std::filesystem::path& ProcessScratch() {
+  static const ScratchDir folder("process");
+  return folder.path();
+}
+
 }  // namespace support

@@ -22,4 +22,8 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// This process's own scratch folder, made at the first call and removed when
+// the process ends: for tests that want fixed file names of their own.
+const std::filesystem::path& ProcessScratch();
+
 }  // namespace support
