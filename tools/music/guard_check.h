@@ -35,7 +35,8 @@ double BytesPerTick(uint32_t period, int framesPerTick, double mixRate = kMixRat
 // order the song first reaches them.
 std::vector<GuardOverrun> FindGuardOverruns(const Module& module);
 
-// One line for a report, such as "instrument 5, note E-6 (vibrato): 1179 bytes per tick at tempo 139, order 9 row 12 channel 1".
+// One line for a report, such as "instrument 5, note E-6 (vibrato, period 167):
+// 1831 bytes per tick at tempo 117, order 22 row 5 channel 1".
 std::string Describe(const GuardOverrun& overrun);
 
 }  // namespace music
