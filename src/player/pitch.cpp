@@ -9,24 +9,15 @@
 namespace player {
 namespace {
 
-// 14,317,456 Hz (the Amiga-derived clock the S3M periods count) in 16.16.
-constexpr uint64_t kPeriodClock = 938308796416ull;
-constexpr uint8_t kHighestOctave = 15;
+// The clock the periods count, in 16.16.
+constexpr uint64_t kPeriodClock = uint64_t(kPeriodClockHz) << 16;
 
 }  // namespace
 
 uint16_t NotePeriod(const ChannelRecord& channel, uint8_t note) {
-  // Semitones 12..15 (not written by trackers) count on into the next octave,
-  // so the table is never read beyond B.
-  unsigned octave = note >> 4;
-  unsigned semitone = note & 0x0F;
-  if (semitone >= 12) {
-    semitone -= 12;
-    octave = std::min<unsigned>(octave + 1, kHighestOctave + 1);
-  }
   const uint32_t c2Speed = pc::PeekW(channel.InstrumentSegment, instrument_field::kC2Speed);
   if (c2Speed == 0) return channel.MinPeriod;
-  const uint32_t period = ((uint32_t(kPeriodTable[semitone]) * 16) >> octave) * kC2SpeedOfTable / c2Speed;
+  const uint32_t period = TablePeriod(note, c2Speed);
   return uint16_t(std::clamp<uint32_t>(period, channel.MinPeriod, channel.MaxPeriod));
 }
 

@@ -3,6 +3,7 @@
 // commands' handlers. It has no clock of its own: the renderer calls TickStep
 // whenever FramesPerTick output frames have passed.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "player/channel.h"
@@ -29,6 +30,21 @@ inline uint8_t PatternDelay = 0;             // plays of the current row left (e
 // The S3M periods of C to B in octave 0, divided by 16.
 constexpr uint16_t kPeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016, 960, 907};
 constexpr uint32_t kC2SpeedOfTable = 8363;   // the C2 speed the table is tuned for, Hz
+constexpr uint32_t kPeriodClockHz = 14317456; // a period of p plays kPeriodClockHz / p sample bytes a second
+constexpr uint8_t kHighestOctave = 15;
+
+// The period of a note for a C2 speed (not 0), before the instrument's limits.
+// Semitones 12..15 (not written by trackers) count on into the next octave, so
+// the table is never read beyond B.
+constexpr uint32_t TablePeriod(uint8_t note, uint32_t c2Speed) {
+  unsigned octave = note >> 4;
+  unsigned semitone = note & 0x0F;
+  if (semitone >= 12) {
+    semitone -= 12;
+    octave = std::min<unsigned>(octave + 1, kHighestOctave + 1);
+  }
+  return ((uint32_t(kPeriodTable[semitone]) * 16) >> octave) * kC2SpeedOfTable / c2Speed;
+}
 constexpr uint8_t kDefaultTempo = 125;       // when a module's own tempo is unusable
 
 // Note byte values besides octave << 4 | semitone.

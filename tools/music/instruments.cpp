@@ -96,17 +96,19 @@ Instrument MakeStrings() {
 }
 
 Instrument MakeMusicBox() {
-  constexpr int kCycle = 32, kLength = 9000;
+  // Only 24 samples to the cycle: its falling flakes reach F6 at a slow tempo,
+  // where a longer cycle would take the mixer past the guard area in a tick.
+  constexpr int kCycle = 24, kLength = 6750;
   Noise noise{0x5EED0002u};
   const double levels[] = {1.0, 0.3, 0.12, 0.1, 0.0, 0.05};
-  const double decays[] = {4500, 1800, 900, 500, 1, 300};
+  const double decays[] = {3375, 1350, 675, 375, 1, 225};
   std::vector<double> signal = HarmonicTone(kCycle, 6, kLength, noise, [&](int h, int n) {
     return levels[h - 1] * DecayAt(n, decays[h - 1]);
   });
-  AddPartial(signal, kCycle, 2.92, 0.16, 260, 0.1);  // the tine's bending modes
-  AddPartial(signal, kCycle, 5.14, 0.08, 150, 0.6);
-  FadeIn(signal, 10);
-  FadeOutEnd(signal, 1500);
+  AddPartial(signal, kCycle, 2.92, 0.16, 195, 0.1);  // the tine's bending modes
+  AddPartial(signal, kCycle, 5.14, 0.08, 112, 0.6);
+  FadeIn(signal, 8);
+  FadeOutEnd(signal, 1125);
   return Sampled("music box", "musicbox.smp", signal, C2SpeedFor(kCycle));
 }
 
@@ -143,7 +145,9 @@ Instrument MakeHorn() {
 }
 
 Instrument MakeFlute() {
-  constexpr int kCycle = 64, kAttack = 1600, kLoop = 640;
+  // 32 samples to the cycle, half the other leads' cycle: its descant climbs
+  // to E6, where a longer cycle would take the mixer past the guard area in a tick.
+  constexpr int kCycle = 32, kAttack = 800, kLoop = 320;
   Noise noise{0x5EED0005u};
   const double levels[] = {1.0, 0.22, 0.09, 0.035, 0.015};
   std::vector<double> signal = HarmonicTone(kCycle, 5, kAttack + kLoop, noise, [&](int h, int) {
@@ -151,12 +155,12 @@ Instrument MakeFlute() {
   });
   // A breath that fades out before the loop.
   std::vector<double> breath = WhiteNoise(signal.size(), noise);
-  breath = LowPass(HighPass(breath, 0.05), 0.22);
+  breath = LowPass(HighPass(breath, 0.1), 0.44);
   for (int n = 0; n < kAttack; ++n) {
-    const double fade = 1.0 - Ramp(n - 500, 1000);
-    signal[static_cast<size_t>(n)] += 0.3 * breath[static_cast<size_t>(n)] * fade * Ramp(n, 100);
+    const double fade = 1.0 - Ramp(n - 250, 500);
+    signal[static_cast<size_t>(n)] += 0.3 * breath[static_cast<size_t>(n)] * fade * Ramp(n, 50);
   }
-  FadeIn(signal, 450);
+  FadeIn(signal, 225);
   return Looped("flute", "flute.smp", signal, C2SpeedFor(kCycle), kAttack);
 }
 
@@ -241,8 +245,10 @@ Instrument MakeHat() {
 }
 
 Instrument MakeSleighBells() {
-  constexpr double kRate = 32000;
-  constexpr int kLength = 8960;
+  // 24 kHz, not the hat's 32: played at C4 under the ride's final ritardando,
+  // a faster rate would take the mixer past the guard area in a tick.
+  constexpr double kRate = 24000;
+  constexpr int kLength = 6720;
   Noise noise{0x5EED000Bu};
   std::vector<double> signal(kLength, 0.0);
   for (int jingle = 0; jingle < 9; ++jingle) {
@@ -254,17 +260,17 @@ Instrument MakeSleighBells() {
       const double level = 1.0 / (1 + partial);
       for (int n = onset; n < kLength; ++n) {
         const int k = n - onset;
-        signal[static_cast<size_t>(n)] += level * Ramp(k, 12) * DecayAt(k, decay) * Sine(frequency * k / kRate + phase);
+        signal[static_cast<size_t>(n)] += level * Ramp(k, 9) * DecayAt(k, decay) * Sine(frequency * k / kRate + phase);
       }
     }
   }
   std::vector<double> rattle = WhiteNoise(kLength, noise);
-  rattle = HighPass(rattle, 0.16);
+  rattle = HighPass(rattle, 5120.0 / kRate);  // above 5 kHz whatever the rate
   for (int n = 0; n < kLength; ++n) {
     signal[static_cast<size_t>(n)] += 0.8 * rattle[static_cast<size_t>(n)] * DecayAt(n, 0.035 * kRate);
   }
-  FadeIn(signal, 10);
-  FadeOutEnd(signal, 2500);
+  FadeIn(signal, 8);
+  FadeOutEnd(signal, 1875);
   return Sampled("sleigh bells", "sleigh.smp", signal, static_cast<uint32_t>(kRate));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "guard_check.h"
 #include "s3m_file.h"
 #include "song.h"
 #include "timeline.h"
@@ -16,7 +17,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: kelm-music write FILE     write the module\n"
-               "       kelm-music check FILE     exit 0 when FILE holds exactly the module\n"
+               "       kelm-music check FILE     exit 0 when FILE holds exactly the module and no\n"
+               "                                 note runs past a sample's guard area in a tick\n"
                "       kelm-music timeline FILE  print when each order position is reached\n");
   return 2;
 }
@@ -50,7 +52,11 @@ int Check(const std::string& path) {
     std::fprintf(stderr, "kelm-music: %s differs from the module this tool writes\n", path.c_str());
     return 1;
   }
-  return 0;
+  const std::vector<music::GuardOverrun> overruns = music::FindGuardOverruns(music::ComposeModule());
+  for (const music::GuardOverrun& overrun : overruns) {
+    std::fprintf(stderr, "kelm-music: past the guard area: %s\n", music::Describe(overrun).c_str());
+  }
+  return overruns.empty() ? 0 : 1;
 }
 
 int PrintTimeline(const std::string& path) {

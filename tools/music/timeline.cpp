@@ -1,6 +1,8 @@
 // The row walk: only the commands that move the song or change its pace.
 #include "timeline.h"
 
+#include <algorithm>
+
 namespace music {
 namespace {
 
@@ -14,6 +16,7 @@ struct Walk {
   int order = 0;
   int row = 0;
   int speed = 6;
+  int tempo = 0;
   int framesPerTick = 0;
   double mixRate = kMixRate;
   bool loopActive = false;
@@ -49,14 +52,13 @@ int FramesPerTick(int tempo, double mixRate) {
   return static_cast<int>(mixRate / 50.0 * 125.0 / tempo);
 }
 
-Timeline WalkTimeline(const Module& module, double mixRate) {
+bool WalkRows(const Module& module, const std::function<void(const RowVisit&)>& visit, double mixRate) {
   Walk walk{module, ChannelCount(module)};
   walk.lastOrder = LastPlayableOrder(module);
   walk.speed = module.initialSpeed;
-  walk.framesPerTick = FramesPerTick(module.initialTempo, mixRate);
+  walk.tempo = module.initialTempo;
+  walk.framesPerTick = FramesPerTick(walk.tempo, mixRate);
   walk.mixRate = mixRate;
-  Timeline timeline;
-  timeline.changes.push_back({0, 0.0});
   const double limit = 3600.0 * mixRate;
   while (walk.frames < limit) {
     // A new row: a pattern delay replays the row before it is read again.
@@ -64,7 +66,7 @@ Timeline WalkTimeline(const Module& module, double mixRate) {
     const bool repeatRow = walk.patternDelay != 0;
     const double rowStart = walk.frames;
     const uint8_t patternNumber = module.orders[static_cast<size_t>(walk.order)];
-    const int ticksBefore = walk.framesPerTick;
+    const int ticksBefore = walk.framesPerTick, tempoBefore = walk.tempo;
     bool jump = false, brk = false, loop = false;
     int jumpOrder = 0, breakRow = 0;
     if (patternNumber < module.patterns.size()) {
@@ -73,7 +75,10 @@ Timeline WalkTimeline(const Module& module, double mixRate) {
         const Cell& cell = cells[static_cast<size_t>(c)];
         const int hi = cell.info >> 4, lo = cell.info & 15;
         if (cell.command == kSpeed && cell.info != 0) walk.speed = cell.info;
-        if (cell.command == kTempo && cell.info >= 32) walk.framesPerTick = FramesPerTick(cell.info, mixRate);
+        if (cell.command == kTempo && cell.info >= 32) {
+          walk.tempo = cell.info;
+          walk.framesPerTick = FramesPerTick(walk.tempo, mixRate);
+        }
         if (cell.command == kJump) jump = true, jumpOrder = cell.info;
         if (cell.command == kBreak) brk = true, breakRow = hi * 10 + lo;
         if (cell.command == kSpecial && hi == 0xB) {
@@ -87,6 +92,8 @@ Timeline WalkTimeline(const Module& module, double mixRate) {
         if (cell.command == kSpecial && hi == 0xE && !repeatRow) walk.patternDelay = lo + 1;
       }
     }
+    visit({walk.order, walk.row, walk.speed, std::min(tempoBefore, walk.tempo),
+           std::max(ticksBefore, walk.framesPerTick), rowStart});
     walk.frames += ticksBefore + (walk.speed - 1) * walk.framesPerTick;
     const int orderBefore = walk.order;
     bool goOn = true;
@@ -106,12 +113,23 @@ Timeline WalkTimeline(const Module& module, double mixRate) {
         goOn = NextOrder(walk);
       }
     }
-    if (!goOn || (walk.order == 0 && orderBefore != 0)) {
-      timeline.loopSeconds = rowStart / mixRate;
-      return timeline;
-    }
-    if (walk.order != orderBefore) timeline.changes.push_back({walk.order, rowStart / mixRate});
+    if (!goOn || (walk.order == 0 && orderBefore != 0)) return true;
   }
+  return false;
+}
+
+Timeline WalkTimeline(const Module& module, double mixRate) {
+  Timeline timeline;
+  timeline.changes.push_back({0, 0.0});
+  // The order position moves at the start of the row before the first row of its new value.
+  int lastOrder = 0;
+  double lastRowStart = 0;
+  const bool wraps = WalkRows(module, [&](const RowVisit& row) {
+    if (row.order != lastOrder) timeline.changes.push_back({row.order, lastRowStart / mixRate});
+    lastOrder = row.order;
+    lastRowStart = row.startFrame;
+  }, mixRate);
+  if (wraps) timeline.loopSeconds = lastRowStart / mixRate;
   return timeline;
 }
 

@@ -1,6 +1,7 @@
 // When the song's order position changes, walking the rows as the player
 // does: speed and tempo, pattern break, position jump, pattern loop and delay.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "module.h"
@@ -22,6 +23,20 @@ struct Timeline {
 
 // Frames of one tick at a tempo, as the player computes them.
 int FramesPerTick(int tempo, double mixRate = kMixRate);
+
+// One row as the walk plays it.
+struct RowVisit {
+  int order;          // order position the row is played at
+  int row;
+  int speed;          // ticks of the row
+  int tempo;          // the slowest tempo of its ticks (a tempo command changes its later ticks)
+  int framesPerTick;  // frames of its longest tick
+  double startFrame;  // music time of its start, in frames
+};
+
+// Calls `visit` for every row from order 0 until the song wraps back to order
+// 0 (true) or an hour of music has passed (false).
+bool WalkRows(const Module& module, const std::function<void(const RowVisit&)>& visit, double mixRate = kMixRate);
 
 // Follows the song from order 0 until it wraps back to order 0 (or gives up
 // after an hour of music, for a song that never wraps).
