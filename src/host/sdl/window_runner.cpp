@@ -89,7 +89,6 @@ class EventLoop {
     const Uint64 refresh = frequency / Uint64(std::max(window_.RefreshRate(), 1));
     Uint64 nextPresent = SDL_GetPerformanceCounter();
     auto frame = std::make_unique<pc::VgaFrame>();
-    Image picture;
     while (!handover_.IsMachineDone()) {
       const Uint64 now = SDL_GetPerformanceCounter();
       // Rounded up: a wait of 0 ms returns at once, and the thread would spin
@@ -109,8 +108,7 @@ class EventLoop {
       // Each host refresh shows the newest frame the VGA finished.
       // A still picture (the setup screen) is not drawn again each refresh.
       if (handover_.CopyNewFrame(*frame) && !(shownAny_ && SamePicture(*frame, *shown_))) {
-        RenderFrame(*frame, kWideCell, picture);
-        window_.Show(picture);
+        window_.Show(*frame);
         *shown_ = *frame;
         shownAny_ = true;
       } else if (redraw_) {
