@@ -111,10 +111,11 @@ void PictureScaler::Prepare(const PackedPicture& picture, const ViewLayout& view
     return;
   }
   const std::vector<Tap> columns = Taps(picture.width, view.scaleX, view.width);
-  sourceColumn_.resize(columns.size());
+  runs_.clear();
   mixed_.clear();
   for (size_t x = 0; x < columns.size(); ++x) {
-    sourceColumn_[x] = columns[x].first;
+    if (runs_.empty() || runs_.back().source != columns[x].first) runs_.push_back({columns[x].first, 0});
+    ++runs_.back().count;
     if (columns[x].weight != 0) mixed_.push_back({int(x), columns[x]});
   }
   rows_ = Taps(picture.height, view.scaleY, view.height);
@@ -129,7 +130,11 @@ const uint32_t* PictureScaler::ScaledRow(const PackedPicture& picture, int row) 
   std::vector<uint32_t>& scaled = scaled_[row & 1];
   if (scaledRow_[row & 1] == row) return scaled.data();
   const uint32_t* source = &picture.pixels[size_t(row) * size_t(picture.width)];
-  for (size_t x = 0; x < scaled.size(); ++x) scaled[x] = source[sourceColumn_[x]];
+  uint32_t* out = scaled.data();
+  for (const Run& run : runs_) {
+    const uint32_t pixel = source[run.source];
+    for (int i = 0; i < run.count; ++i) *out++ = pixel;
+  }
   for (const MixedColumn& column : mixed_) {
     scaled[size_t(column.x)] = Blend(source[column.tap.first], source[column.tap.second], column.tap.weight);
   }

@@ -45,6 +45,11 @@ class PictureScaler {
     int first = 0, second = 0;
     uint32_t weight = 0;
   };
+  // Columns of the view side by side that show one column of the picture.
+  struct Run {
+    int source = 0;
+    int count = 0;
+  };
   // A column of the view that mixes two of the picture's.
   struct MixedColumn {
     int x = 0;
@@ -56,7 +61,7 @@ class PictureScaler {
   // the rows a view row lies between are neighbours).
   const uint32_t* ScaledRow(const PackedPicture& picture, int row);
 
-  std::vector<int> sourceColumn_;        // for each column of the view, the picture's first
+  std::vector<Run> runs_;                // the view's columns from left to right, by the picture's first
   std::vector<MixedColumn> mixed_;       // the columns that mix two
   std::vector<Tap> rows_;                // one per row of the view
   std::vector<uint32_t> scaled_[2];      // the last scaled rows of even and odd number
