@@ -74,7 +74,9 @@ void PlaybackBuffer::Pull(int16_t* out, int frames) {
       gain_ = std::min(1.0f, gain_ + fadeStep_);
     } else {
       if (playing_) {
-        ++underruns_;
+        // Running dry in silence (the machine busy before the music starts or
+        // after it ends) is heard by nobody, so it is not counted.
+        if (gain_ > 0.0f && (std::abs(last_[0]) >= 1.0f || std::abs(last_[1]) >= 1.0f)) ++underruns_;
         playing_ = false;
         // The frames left over are too few to play; what comes next starts afresh.
         position_ = double(available);
