@@ -30,7 +30,7 @@ void BM_Draw(benchmark::State& state) {
   std::vector<uint8_t> output(size_t(outputWidth) * size_t(outputHeight) * 4);
   host::PictureScaler scaler;
   for (auto _ : state) {
-    scaler.Draw(picture, view, output.data(), outputWidth * 4);
+    scaler.Draw(picture, view, output.data(), outputWidth * 4, true);
     benchmark::DoNotOptimize(output.data());
     benchmark::ClobberMemory();
   }

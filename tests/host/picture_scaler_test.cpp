@@ -70,7 +70,7 @@ TEST(PictureScaler, DrawsWhatLinearFilteringOfTheWholeNumberEnlargementShowsAndN
     std::vector<uint8_t> output(size_t(pitch) * size_t(c.outputHeight) + 4, kUntouched);
     uint8_t* corner = output.data() + 4 + size_t(view.y) * size_t(pitch) + size_t(view.x) * 4;
     PictureScaler scaler;
-    scaler.Draw(picture, view, corner, pitch);
+    scaler.Draw(picture, view, corner, pitch, true);
 
     int worst = 0;
     size_t outside = 0;
@@ -92,6 +92,40 @@ TEST(PictureScaler, DrawsWhatLinearFilteringOfTheWholeNumberEnlargementShowsAndN
     // Weights in 256ths, and a rounding after each direction.
     EXPECT_LE(worst, 2) << "off by more than rounding";
   }
+}
+
+TEST(PictureScaler, DrawsAgainOnlyTheRowsThatShowWhatChanged) {
+  PackedPicture picture = Noise(720, 400, 3);
+  const ViewLayout view = LayOutView(1280, 960, picture.width, picture.height, Aspect::FourThree);
+  const int pitch = view.width * 4;
+  std::vector<uint8_t> output(size_t(pitch) * size_t(view.height));
+  PictureScaler scaler;
+  ASSERT_EQ(scaler.Draw(picture, view, output.data(), pitch, true).size(), 1u);
+  EXPECT_TRUE(scaler.Draw(picture, view, output.data(), pitch, false).empty()) << "nothing changed";
+
+  // One text line blinks: its band of the view, and a row of blending on
+  // either side, is all that is drawn.
+  for (int row = 48; row < 64; ++row) {
+    std::fill_n(picture.pixels.begin() + row * picture.width, picture.width, 0xFF123456u);
+  }
+  std::vector<uint8_t> before = output;
+  std::vector<RowSpan> spans = scaler.Draw(picture, view, output.data(), pitch, false);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_LE(spans[0].first, 48 * 960 / 400);
+  EXPECT_GE(spans[0].end, 64 * 960 / 400);
+  EXPECT_LE(spans[0].end - spans[0].first, 16 * 960 / 400 + 2);
+  std::vector<uint8_t> expected(output.size());
+  PictureScaler().Draw(picture, view, expected.data(), pitch, true);
+  EXPECT_TRUE(output == expected) << "the band drawn is as a whole drawing has it";
+  for (int y = 0; y < view.height; ++y) {
+    const bool inSpan = y >= spans[0].first && y < spans[0].end;
+    const size_t at = size_t(y) * size_t(pitch);
+    if (!inSpan && !std::equal(before.begin() + ptrdiff_t(at), before.begin() + ptrdiff_t(at) + pitch,
+                               output.begin() + ptrdiff_t(at))) {
+      ADD_FAILURE() << "row " << y << " outside the band changed";
+    }
+  }
+  EXPECT_EQ(scaler.Draw(picture, view, output.data(), pitch, true).size(), 1u) << "everything, when asked";
 }
 
 TEST(PictureScaler, PacksTheFrameAsTheRendererDrawsItInTheWindowsLayout) {

@@ -142,13 +142,28 @@ const uint32_t* PictureScaler::ScaledRow(const PackedPicture& picture, int row) 
   return scaled.data();
 }
 
-void PictureScaler::Draw(const PackedPicture& picture, const ViewLayout& view, uint8_t* pixels, int pitch) {
-  if (picture.width <= 0 || picture.height <= 0 || view.width <= 0 || view.height <= 0) return;
+const std::vector<RowSpan>& PictureScaler::Draw(const PackedPicture& picture, const ViewLayout& view,
+                                                uint8_t* pixels, int pitch, bool everything) {
+  spans_.clear();
+  if (picture.width <= 0 || picture.height <= 0 || view.width <= 0 || view.height <= 0) return spans_;
+  everything = everything || picture.width != drawn_.width || picture.height != drawn_.height;
   Prepare(picture, view);
   scaledRow_[0] = scaledRow_[1] = -1;   // a new picture
+  // A still screen with one blinking line redraws that line's band only.
+  const size_t rowWords = size_t(picture.width);
+  changed_.assign(size_t(picture.height), true);
+  if (!everything) {
+    for (size_t row = 0; row < changed_.size(); ++row) {
+      changed_[row] = std::memcmp(&picture.pixels[row * rowWords], &drawn_.pixels[row * rowWords], rowWords * 4) != 0;
+    }
+  }
+  drawn_ = picture;
   const size_t width = size_t(view.width);
   for (int y = 0; y < view.height; ++y) {
     const Tap& tap = rows_[size_t(y)];
+    if (!changed_[size_t(tap.first)] && !(tap.weight != 0 && changed_[size_t(tap.second)])) continue;
+    if (spans_.empty() || spans_.back().end != y) spans_.push_back({y, y});
+    spans_.back().end = y + 1;
     const uint32_t* row = ScaledRow(picture, tap.first);
     if (tap.weight != 0) {
       const uint32_t* second = ScaledRow(picture, tap.second);
@@ -158,6 +173,7 @@ void PictureScaler::Draw(const PackedPicture& picture, const ViewLayout& view, u
     WriteRow(pixels + ptrdiff_t(y) * pitch, row, width);
   }
   FinishWrites();
+  return spans_;
 }
 
 }  // namespace host

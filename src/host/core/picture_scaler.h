@@ -32,11 +32,20 @@ struct PackedPicture {
 // `scratch` holds the text screen's.
 void PackFrame(const pc::VgaFrame& frame, const PixelLayout& layout, Image& scratch, PackedPicture& out);
 
+// Rows [first, end) of the view.
+struct RowSpan {
+  int first = 0, end = 0;
+};
+
 class PictureScaler {
  public:
   // `picture` into the view's width x height pixels of 32 bits, rows `pitch`
-  // bytes apart, starting at `pixels` (the view's top left corner).
-  void Draw(const PackedPicture& picture, const ViewLayout& view, uint8_t* pixels, int pitch);
+  // bytes apart, starting at `pixels` (the view's top left corner). Only the
+  // view's rows that show rows of the picture that changed since the last
+  // Draw are drawn, unless `everything` (a new surface, a new view). Returns
+  // the rows drawn, top down.
+  const std::vector<RowSpan>& Draw(const PackedPicture& picture, const ViewLayout& view, uint8_t* pixels,
+                                   int pitch, bool everything);
 
  private:
   // One pixel of the view along one axis: the two pictures' pixels it lies
@@ -67,6 +76,9 @@ class PictureScaler {
   std::vector<uint32_t> scaled_[2];      // the last scaled rows of even and odd number
   std::vector<uint32_t> mixedRow_;       // a row of the view that mixes two scaled rows
   int scaledRow_[2] = {-1, -1};          // which rows they are, -1 none
+  PackedPicture drawn_;                  // the picture drawn last
+  std::vector<bool> changed_;            // for each row of the picture: not as drawn last
+  std::vector<RowSpan> spans_;           // the rows of the view the last Draw drew
   int pictureWidth_ = 0, pictureHeight_ = 0;
   ViewLayout view_;
 };

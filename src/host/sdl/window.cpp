@@ -106,15 +106,20 @@ void Window::DrawOnSurface(bool wholeWindow) {
   wholeWindow = wholeWindow || surface != drawnOn_ || surface->w != drawnWidth_ ||
                 surface->h != drawnHeight_ || !SDL_RectEquals(&place, &drawnPlace_);
   if (wholeWindow) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_Rect drawn{view.x, view.y, view.width, 0};   // the rows of the view drawn now
   if (view.width > 0 && view.height > 0 && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
     uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + ptrdiff_t(view.y) * surface->pitch + view.x * 4;
-    scaler_.Draw(shown_, view, corner, surface->pitch);
+    const std::vector<RowSpan>& spans = scaler_.Draw(shown_, view, corner, surface->pitch, wholeWindow);
+    if (!spans.empty()) {
+      drawn.y = view.y + spans.front().first;
+      drawn.h = spans.back().end - spans.front().first;
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   if (wholeWindow) {
     SDL_UpdateWindowSurface(window_);
-  } else if (view.width > 0 && view.height > 0) {
-    SDL_UpdateWindowSurfaceRects(window_, &place, 1);
+  } else if (drawn.h > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, &drawn, 1);
   }
   drawnOn_ = surface;
   drawnWidth_ = surface->w;
