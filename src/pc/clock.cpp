@@ -19,8 +19,12 @@ Pacing pacing = Pacing::Headless;              // how virtual time moves
 HostClock::time_point hostStart;               // host time of Boot (real-time pacing)
 Time (*injectedClock)() = nullptr;             // the host clock a test gave, or none
 Time injectedStart = 0;                        // its reading at Boot
+struct Pending {
+  std::function<void()> fn;
+  Lateness lateness = Lateness::OnTime;
+};
 // Pending events in the order they run: by time, then by scheduling order.
-std::map<std::pair<Time, EventId>, std::function<void()>> events;
+std::map<std::pair<Time, EventId>, Pending> events;
 std::unordered_map<EventId, Time> eventTimes;  // the time of each pending event, for Cancel
 EventId nextEventId = 1;                       // ids grow, so ties run in scheduling order
 bool runningEvents = false;                    // an event is running (no re-entry)
@@ -57,9 +61,9 @@ Time Now() {
 
 Pacing CurrentPacing() { return pacing; }
 
-EventId Schedule(Time at, std::function<void()> fn) {
+EventId Schedule(Time at, std::function<void()> fn, Lateness lateness) {
   EventId id = nextEventId++;
-  events.emplace(std::make_pair(at, id), std::move(fn));
+  events.emplace(std::make_pair(at, id), Pending{std::move(fn), lateness});
   eventTimes.emplace(id, at);
   return id;
 }
@@ -72,6 +76,13 @@ void Cancel(EventId id) {
 }
 
 Time NextEventTime() { return events.empty() ? INT64_MAX : events.begin()->first.first; }
+
+Time NextOnTimeEventTime() {
+  for (const auto& [key, pending] : events) {
+    if (pending.lateness == Lateness::OnTime) return key.first;
+  }
+  return INT64_MAX;
+}
 
 Time PeriodicTime(Time start, uint64_t k, int64_t periodNumerator, int64_t periodDenominator) {
   Wide offset = (Wide(k) * periodNumerator + periodDenominator - 1) / periodDenominator;
@@ -92,10 +103,14 @@ void RunDueEvents() {
   while (!events.empty() && events.begin()->first.first <= now) {
     auto first = events.begin();
     EventId id = first->first.second;
-    std::function<void()> fn = std::move(first->second);
+    std::function<void()> fn = std::move(first->second.fn);
+    const bool ranLate = first->second.lateness == Lateness::MayWait && pacing == Pacing::RealTime;
     events.erase(first);
     eventTimes.erase(id);
     fn();
+    // A tick that waited for this wake-up may have others due behind it: its
+    // request reaches the program before the next one could merge with it.
+    if (ranLate && !events.empty() && events.begin()->first.first <= now) DeliverPendingInterrupts();
   }
 }
 

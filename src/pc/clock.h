@@ -23,12 +23,20 @@ Time Now();
 Pacing CurrentPacing();
 
 using EventId = uint64_t;
+// Whether an event must wake an idle host on time. MayWait (the timer's
+// ticks): in real time, a wait that such an event cannot end (a retrace wait)
+// sleeps through it, and it runs at the next wake-up, late; what it raises
+// is delivered before the next event runs, so that late ticks still reach
+// the program one by one. Headless, every event runs on time.
+enum class Lateness { OnTime, MayWait };
 // Runs fn at the first interrupt point at or after virtual time `at`; events
 // due together run in the order they were scheduled.
-EventId Schedule(Time at, std::function<void()> fn);
+EventId Schedule(Time at, std::function<void()> fn, Lateness lateness = Lateness::OnTime);
 void Cancel(EventId id);
 // Time of the earliest pending event, or INT64_MAX.
 Time NextEventTime();
+// Likewise of the earliest that must run on time.
+Time NextOnTimeEventTime();
 
 // Time of tick k of a periodic event that started at `start` with a period of
 // periodNumerator / periodDenominator nanoseconds: the first nanosecond at

@@ -85,8 +85,8 @@ bool WakeForHostPoll(const Host* host, Time nextEvent) {
 
 }  // namespace
 
-Time NextWakeTime() {
-  Time wake = NextEventTime();
+Time NextWakeTime(bool onTimeEventsOnly) {
+  Time wake = onTimeEventsOnly && CurrentPacing() == Pacing::RealTime ? NextOnTimeEventTime() : NextEventTime();
   if (WakeForHostPoll(CurrentHost(), wake)) wake = nextHostPoll;
   const auto& stopAt = CurrentConfig().stopAt;
   if (stopAt && !stopAtHonoured && !inExitChain && *stopAt < wake) wake = *stopAt;
@@ -104,7 +104,7 @@ void NoteUnanswerableKeyPoll() { keyPollUnanswerable = true; }
 
 bool IdleSpinning() { return sameObservations >= kIdleSpinThreshold; }
 
-void ObserveForIdle(uint64_t signature) {
+void ObserveForIdle(uint64_t signature, bool lateEventsCannotEndIt) {
   bool keyNever = keyPollUnanswerable;
   keyPollUnanswerable = false;
   if (sameObservations > 0 && signature == lastObservation) {
@@ -118,7 +118,7 @@ void ObserveForIdle(uint64_t signature) {
   if (keyNever && Now() - sameSince >= kUnansweredKeyPatience) {
     EndProgram(kKeyWaitExitCode, "the program waits for a key and the key script has none left");
   }
-  Time wake = NextWakeTime();
+  Time wake = NextWakeTime(lateEventsCannotEndIt);
   if (wake == INT64_MAX) {
     EndProgram(kHangExitCode, "the program waits in a loop and nothing is left that could end it");
   }

@@ -39,7 +39,7 @@ void ScheduleTick() {
     ++tickIndex;
     RequestIrq(0);
     ScheduleTick();
-  });
+  }, Lateness::MayWait);
 }
 
 // Input clocks since the counter was loaded.

@@ -19,6 +19,7 @@ constexpr size_t kPortCount = 0x10000;
 std::vector<int32_t> claimOfPort(kPortCount, -1);   // index into claims, -1 = unclaimed
 std::vector<Claim> claims;                          // every claim made since Boot
 std::vector<uint8_t> idleMask(kPortCount, 0xFF);    // bits of a read the idle-spin rule compares
+std::vector<bool> outlastsLateEvents(kPortCount);    // a wait on the port sleeps through late events
 std::vector<PortAccess> trace;                      // accesses since TracePorts(true) / ClearPortTrace
 
 // The accesses kept for TracePorts: the machine's trace with ports only.
@@ -42,6 +43,7 @@ void ResetPorts() {
   std::fill(claimOfPort.begin(), claimOfPort.end(), -1);
   claims.clear();
   std::fill(idleMask.begin(), idleMask.end(), uint8_t(0xFF));
+  std::fill(outlastsLateEvents.begin(), outlastsLateEvents.end(), false);
   SetTraceSink(nullptr);
   trace.clear();
 }
@@ -62,9 +64,12 @@ void ClaimPorts(uint16_t first, uint16_t count, PortReader reader, PortWriter wr
 void ReleasePort(uint16_t port) {
   claimOfPort[port] = -1;
   idleMask[port] = 0xFF;
+  outlastsLateEvents[port] = false;
 }
 
 void SetIdleMask(uint16_t port, uint8_t mask) { idleMask[port] = mask; }
+
+void SetWaitOutlastsLateEvents(uint16_t port) { outlastsLateEvents[port] = true; }
 
 uint8_t In(uint16_t port) {
   SpendTime(kPortAccessCost);
@@ -78,7 +83,7 @@ uint8_t In(uint16_t port) {
   // fitted) spends bus time only, not a jump to the next event per poll.
   bool observed = InForeground() && claim >= 0;
   InterruptPoint();
-  if (observed) ObserveForIdle(ReadSignature(port, uint8_t(value & idleMask[port])));
+  if (observed) ObserveForIdle(ReadSignature(port, uint8_t(value & idleMask[port])), outlastsLateEvents[port]);
   return value;
 }
 

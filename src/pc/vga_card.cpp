@@ -130,6 +130,9 @@ void ClaimVgaPorts() {
   // The display-enable bit flips every few microseconds: a retrace wait that
   // reads it along is still a wait.
   SetIdleMask(0x3DA, uint8_t(~kDisplayDisabled));
+  // Only the refresh's own timing changes the port: a retrace wait sleeps
+  // through the timer's ticks and wakes for the retrace.
+  SetWaitOutlastsLateEvents(0x3DA);
 }
 
 }  // namespace

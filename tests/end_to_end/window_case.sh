@@ -4,6 +4,8 @@
 #   size        the window opens at the largest whole scale of the usable area
 #   fullscreen  F11 covers the display, F11 again gives back size and place
 #   sound       without a sound card, one line of ours and none of ALSA's
+#   software    SDL's software renderer asked for: the window draws the setup
+#               screen on its own surface (needs xwd)
 # Exits 0 when the case holds, 1 with what differed.
 set -u
 case_name=$1 intro=$2 drive=$3
@@ -18,6 +20,7 @@ export DISPLAY
 
 options=""
 [ "$case_name" = sound ] || options=--mute
+[ "$case_name" = software ] && export SDL_RENDER_DRIVER=software
 "$intro" --drive "$drive" $options >"$work/out" 2>"$work/err" &
 intro_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^SNOW$' | head -n 1)
@@ -42,6 +45,24 @@ case $case_name in
     xdotool key --window "$window" F11; sleep 1
     expect_geometry "0,32 1280x960" "back from fullscreen" ;;
   sound) ;;
+  software)
+    sleep 1
+    xwd -root -silent >"$work/screen.xwd" || { echo "xwd failed"; exit 1; }
+    # The setup screen's text and banner light some of the window, not none
+    # and not all of it.
+    python3 - "$work/screen.xwd" <<'CHECK' || exit 1
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+header = struct.unpack(">25I", data[:100])
+size, width, height, line, colours = header[0], header[4], header[5], header[12], header[19]
+pixels = data[size + colours * 12:]
+lit = sum(1 for y in range(32, 32 + 960, 4) for x in range(0, 1280, 4)
+          if pixels[y * line + x * 4:y * line + x * 4 + 3] != b"\0\0\0")
+share = lit / (240 * 320)
+if not 0.03 < share < 0.6:
+    sys.exit(f"{share:.1%} of the window is lit")
+CHECK
+    ;;
 esac
 
 xdotool key --window "$window" Escape

@@ -66,6 +66,16 @@ TEST(PlaybackBuffer, AnUnderrunFadesOutIsCountedAndRecovers) {
   EXPECT_EQ(buffer.Underruns(), 2u);
 }
 
+TEST(PlaybackBuffer, RunningDryInSilenceIsNoUnderrun) {
+  PlaybackBuffer buffer(kIn, kOut, kLatency);
+  PushConstant(buffer, kLatency + 500, 0);   // the machine's silence before the music
+  PullLeft(buffer, kLatency * 2);
+  EXPECT_EQ(buffer.Underruns(), 0u) << "nothing was cut off";
+  PushConstant(buffer, kLatency + 500, 9000);
+  PullLeft(buffer, kLatency * 2);
+  EXPECT_EQ(buffer.Underruns(), 1u) << "the sound was";
+}
+
 TEST(PlaybackBuffer, KeepsItsLatencyWhenTheClocksDisagree) {
   for (const double drift : {1.003, 0.997}) {
     PlaybackBuffer buffer(kIn, kOut, kLatency);

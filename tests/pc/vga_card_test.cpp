@@ -148,6 +148,60 @@ TEST(VgaRetrace, ARealTimeReadAfterAnUnseenRetraceShowsItOnce) {
   EXPECT_FALSE(pc::In(0x3DA) & 0x08) << "shown once";
 }
 
+// A fast timer whose every interrupt is counted, on a real-time machine
+// whose host sleeps to each deadline and keeps it.
+struct TimedMachine {
+  support::TestHost host;
+  std::vector<pc::Time> sleeps;   // each idle's deadline
+  int interrupts = 0;             // the timer's, as the program got them
+  static constexpr uint16_t kDivisor = 2255;   // about 529 Hz
+
+  TimedMachine() {
+    host.idleEndsOnInput = true;
+    host.onIdle = [this](pc::Time until) {
+      sleeps.push_back(until);
+      fakeHostTime = until;
+    };
+    BootOnFakeClock(host);
+    pc::SetVector(0x08, pc::RegisterNative("count", [this](pc::Regs&) {
+                    ++interrupts;
+                    pc::Out(0x20, 0x20);
+                  }));
+    pc::Out(0x21, 0xFE);
+    pc::Out(0x43, 0x36);
+    pc::Out(0x40, uint8_t(kDivisor));
+    pc::Out(0x40, uint8_t(kDivisor >> 8));
+  }
+  // The timer's interrupts due by now.
+  int TicksDue() const { return int(__int128(pc::Now()) * 1193182 / (pc::kSecond * int64_t(kDivisor))); }
+};
+
+// Nothing but the refresh changes port 3DAh: a retrace wait sleeps through
+// the timer's ticks, which run at the wake-up, each its own interrupt.
+TEST(VgaRetrace, ARealTimeRetraceWaitSleepsThroughTimerTicksThatAllArriveLate) {
+  TimedMachine machine;
+  machine.sleeps.clear();
+  for (int i = 0; i < 20; ++i) pc_test::WaitRetrace();
+  EXPECT_NEAR(machine.interrupts, machine.TicksDue(), 1) << "no tick lost";
+  EXPECT_GT(machine.interrupts, 140);
+  // Two wake-ups a refresh at most: its start and the end of its retrace.
+  EXPECT_LE(machine.sleeps.size(), 2u * 20 + 2);
+  for (const pc::Time until : machine.sleeps) {
+    const pc::Time intoRefresh = until % pc::kRefreshPeriod;
+    EXPECT_TRUE(intoRefresh <= 70 * pc::kMicrosecond || intoRefresh >= pc::kRefreshPeriod - pc::kMicrosecond)
+        << "a sleep to " << until << " is not for the retrace";
+  }
+}
+
+// A wait on what the ticks change wakes for each of them, on time.
+TEST(VgaRetrace, ARealTimeWaitOnTheTimersWorkStillWakesForEachTick) {
+  TimedMachine machine;
+  machine.sleeps.clear();
+  while (machine.interrupts < 40) pc::Poll();
+  EXPECT_GE(machine.sleeps.size(), 39u);
+  EXPECT_NEAR(machine.interrupts, machine.TicksDue(), 1);
+}
+
 TEST(BiosVideo, ModeSetsClearMemoryAndLoadTheModesColours) {
   struct Case {
     uint8_t al;

@@ -25,7 +25,7 @@ PlaybackBuffer::PlaybackBuffer(int inputRate, int outputRate, int latencyFrames)
 
 void PlaybackBuffer::Push(const int16_t* interleaved, int frames) {
   const std::lock_guard lock(mutex_);
-  for (int i = 0; i < frames * 2; ++i) input_.push_back(float(interleaved[i]));
+  input_.insert(input_.end(), interleaved, interleaved + ptrdiff_t(frames) * 2);
   // After a stall the machine catches up in a burst; beyond four times the
   // latency, skip to the newest sound rather than lag behind for good.
   const double ahead = double(input_.size() / 2) - position_;
@@ -36,9 +36,11 @@ void PlaybackBuffer::Push(const int16_t* interleaved, int frames) {
 }
 
 void PlaybackBuffer::Compact() {
-  // Keep one frame before the position, for the interpolation.
+  // Keep one frame before the position, for the interpolation. The frames
+  // left move to the front only once as many have been played, so that each
+  // moves about once, not at every pull.
   const size_t drop = size_t(std::max(0.0, std::floor(position_) - 1.0));
-  if (drop == 0) return;
+  if (drop == 0 || drop * 2 < input_.size() / 2) return;
   input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(drop * 2));
   position_ -= double(drop);
 }
@@ -74,7 +76,9 @@ void PlaybackBuffer::Pull(int16_t* out, int frames) {
       gain_ = std::min(1.0f, gain_ + fadeStep_);
     } else {
       if (playing_) {
-        ++underruns_;
+        // Running dry in silence (the machine busy before the music starts or
+        // after it ends) is heard by nobody, so it is not counted.
+        if (gain_ > 0.0f && (std::abs(last_[0]) >= 1.0f || std::abs(last_[1]) >= 1.0f)) ++underruns_;
         playing_ = false;
         // The frames left over are too few to play; what comes next starts afresh.
         position_ = double(available);

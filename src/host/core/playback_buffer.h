@@ -3,8 +3,8 @@
 // the rate the device granted, resampled, from about `latency` behind. The
 // rate is nudged by a few parts in a thousand to keep that latency, since the
 // two clocks never quite agree. When the machine falls behind, the sound
-// fades out instead of clicking (an underrun, counted) and fades back in
-// once the buffer has filled again. Push and Pull may run on two threads.
+// fades out instead of clicking (an underrun, counted unless all it cut off
+// was silence) and fades back in once the buffer has filled again. Push and Pull may run on two threads.
 #pragma once
 #include <cstdint>
 #include <mutex>

@@ -2,12 +2,17 @@
 
 #include <chrono>
 
+#include "host/core/frame_renderer.h"
+
 namespace host {
 
-void Handover::PublishFrame(const pc::VgaFrame& frame) {
+bool Handover::PublishFrame(const pc::VgaFrame& frame) {
   const std::lock_guard lock(mutex_);
+  if (published_ > 0 && SamePicture(frame, *frame_)) return false;
+  const bool lastTaken = copied_ == published_;
   *frame_ = frame;
   ++published_;
+  return lastTaken;
 }
 
 std::vector<uint8_t> Handover::TakeKeys() {
@@ -32,6 +37,11 @@ void Handover::WaitForInput(std::chrono::steady_clock::time_point deadline) {
 void Handover::MachineDone() {
   const std::lock_guard lock(mutex_);
   done_ = true;
+}
+
+bool Handover::HasNewFrame() {
+  const std::lock_guard lock(mutex_);
+  return published_ != copied_;
 }
 
 bool Handover::CopyNewFrame(pc::VgaFrame& into) {

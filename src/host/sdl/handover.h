@@ -17,8 +17,10 @@ class Handover {
  public:
   Handover() : frame_(std::make_unique<pc::VgaFrame>()) {}
 
-  // Machine side.
-  void PublishFrame(const pc::VgaFrame& frame);
+  // Machine side. A frame that shows what the last one showed is dropped (a
+  // still screen wakes nobody). True when the window should be woken for
+  // it: a new picture, and the one before it already taken.
+  bool PublishFrame(const pc::VgaFrame& frame);
   std::vector<uint8_t> TakeKeys();
   // True once after the window asked to quit.
   bool TakeQuit();
@@ -30,6 +32,7 @@ class Handover {
   // Window side. CopyNewFrame copies the newest frame into `into` when it is
   // newer than the one copied last.
   bool CopyNewFrame(pc::VgaFrame& into);
+  bool HasNewFrame();
   void SendKeys(const std::vector<uint8_t>& codes);
   void RequestQuit();
   bool IsMachineDone();

@@ -6,6 +6,14 @@
 #include "host/sdl/window_manager.h"
 
 namespace host {
+namespace {
+
+// The bytes of the surface's pixels, as the scaler writes them.
+PixelLayout LayoutOf(const SDL_PixelFormat& format) {
+  return {format.Rshift, format.Gshift, format.Bshift, ~(format.Rmask | format.Gmask | format.Bmask)};
+}
+
+}  // namespace
 
 Window::~Window() {
   if (scaled_) SDL_DestroyTexture(scaled_);
@@ -30,17 +38,28 @@ bool Window::Open(const Options& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, baseWidth / 2, baseHeight / 2);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
-    error = SDL_GetError();
-    return false;
+  // SDL's software renderer would scale the picture in two passes over the
+  // window each frame; asked for, or when nothing better is there, the window
+  // draws on its own surface instead, in one.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool softwareAsked = asked && SDL_strcasecmp(asked, "software") == 0;
+  if (!softwareAsked) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  if (!renderer_ && !UseWindowSurface()) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+      error = SDL_GetError();
+      return false;
+    }
+  }
+  if (renderer_) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+  }
   // After the renderer, which may make the window anew for its kind of drawing.
   if (options.fullscreen) SetFullscreen(true);
   return true;
@@ -65,7 +84,60 @@ void Window::EnsureTexture(SDL_Texture*& texture, int access, int width, int hei
   haveHeight = texture ? height : 0;
 }
 
-void Window::Show(const Image& picture) {
+bool Window::UseWindowSurface() {
+  // Under X the surface reaches the server through shared memory. SDL would
+  // otherwise draw it once more through OpenGL each frame, which without a
+  // GPU costs more than everything else the window does.
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->format->BytesPerPixel != 4) return false;
+  DrawOnSurface(true);
+  return true;
+}
+
+void Window::DrawOnSurface(bool wholeWindow) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);   // a new one after a resize
+  if (!surface || surface->format->BytesPerPixel != 4) return;
+  ViewLayout view;
+  if (havePicture_) view = LayOutView(surface->w, surface->h, shown_.width, shown_.height, aspect_);
+  const SDL_Rect place{view.x, view.y, view.width, view.height};
+  // The bars beside the picture are drawn only when they may have changed:
+  // on a new surface, or where the picture's place moved.
+  wholeWindow = wholeWindow || surface != drawnOn_ || surface->w != drawnWidth_ ||
+                surface->h != drawnHeight_ || !SDL_RectEquals(&place, &drawnPlace_);
+  if (wholeWindow) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_Rect drawn{view.x, view.y, view.width, 0};   // the rows of the view drawn now
+  if (view.width > 0 && view.height > 0 && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
+    uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + ptrdiff_t(view.y) * surface->pitch + view.x * 4;
+    const std::vector<RowSpan>& spans = scaler_.Draw(shown_, view, corner, surface->pitch, wholeWindow);
+    if (!spans.empty()) {
+      drawn.y = view.y + spans.front().first;
+      drawn.h = spans.back().end - spans.front().first;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  if (wholeWindow) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (drawn.h > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, &drawn, 1);
+  }
+  drawnOn_ = surface;
+  drawnWidth_ = surface->w;
+  drawnHeight_ = surface->h;
+  drawnPlace_ = place;
+}
+
+void Window::Show(const pc::VgaFrame& frame) {
+  if (!renderer_) {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->format->BytesPerPixel != 4) return;
+    PackFrame(frame, LayoutOf(*surface->format), rgb_, shown_);
+    havePicture_ = true;
+    DrawOnSurface(false);
+    return;
+  }
+  RenderFrame(frame, kWideCell, rgb_);
+  const Image& picture = rgb_;
   EnsureTexture(picture_, SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height, SDL_ScaleModeNearest,
                 pictureWidth_, pictureHeight_);
   if (!picture_) return;
@@ -75,6 +147,10 @@ void Window::Show(const Image& picture) {
 }
 
 void Window::Redraw() {
+  if (!renderer_) {
+    DrawOnSurface(true);
+    return;
+  }
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);   // pixels, not window units
   SDL_SetRenderTarget(renderer_, nullptr);

@@ -1,12 +1,17 @@
 // The window that shows the VGA picture as LayOutView places it, in
-// whatever size the window has; HiDPI aware.
+// whatever size the window has; HiDPI aware. A renderer that can scale on a
+// GPU does the scaling; without one (or when SDL_RENDER_DRIVER asks for the
+// software renderer) the picture is scaled once, by the CPU, straight into
+// the window's own surface.
 #pragma once
 #include <SDL.h>
 
 #include <string>
 
 #include "host/core/frame_renderer.h"
+#include "host/core/picture_scaler.h"
 #include "host/core/options.h"
+#include "pc/vga_card.h"
 
 namespace host {
 
@@ -20,8 +25,8 @@ class Window {
   ~Window();
 
   bool Open(const Options& options, std::string& error);
-  // Takes a new picture and shows it.
-  void Show(const Image& picture);
+  // Shows what the VGA showed.
+  void Show(const pc::VgaFrame& frame);
   // Shows the last picture again (after a resize or an expose).
   void Redraw();
   // Fullscreen on the window's display, through the window manager; where it
@@ -37,11 +42,19 @@ class Window {
 
  private:
   void SetFullscreen(bool on);
+  bool UseWindowSurface();
+  void DrawOnSurface(bool wholeWindow);
   void EnsureTexture(SDL_Texture*& texture, int access, int width, int height, SDL_ScaleMode mode,
                      int& haveWidth, int& haveHeight);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;   // none when drawing on the window's surface
+  Image rgb_;                          // the picture as RGB bytes (for a renderer, or the text screen)
+  PictureScaler scaler_;               // for the window's surface
+  PackedPicture shown_;                // the picture on the window's surface, in its pixel layout
+  SDL_Surface* drawnOn_ = nullptr;     // the surface the window had at the last drawing
+  int drawnWidth_ = 0, drawnHeight_ = 0;
+  SDL_Rect drawnPlace_{};              // where the picture went on it
   SDL_Texture* picture_ = nullptr;     // the VGA picture, one texel a pixel
   SDL_Texture* scaled_ = nullptr;      // the picture scaled by whole numbers
   int pictureWidth_ = 0, pictureHeight_ = 0;

@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "host/core/frame_renderer.h"
 #include "host/core/machine_host.h"
 #include "host/core/messages.h"
 #include "host/core/scan_codes.h"
@@ -28,6 +27,13 @@ namespace {
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_ESCAPE == 41 &&
               SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_KP_1 == 89 && SDL_SCANCODE_LCTRL == 224);
 
+// The window's loop sleeps in its wait for events until one comes.
+void WakeWindow() {
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
+}
+
 // The machine's side of the window: the common host, plus frames to the
 // window, sound to the device, keys from the window, and sleeping while the
 // program has nothing to do.
@@ -38,7 +44,7 @@ class WindowHost : public MachineHost {
 
   void FrameReady(const pc::VgaFrame& frame) override {
     MachineHost::FrameReady(frame);
-    handover_.PublishFrame(frame);
+    if (handover_.PublishFrame(frame)) WakeWindow();
   }
   void SoundReady(const int16_t* interleaved, int frames) override {
     MachineHost::SoundReady(interleaved, frames);
@@ -76,7 +82,8 @@ bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
           (key.keysym.mod & KMOD_ALT));
 }
 
-// While nothing of the window can be seen, the loop wakes this seldom.
+// While nothing of the window can be seen, or nothing new is there to show,
+// the loop wakes this seldom (events end its sleep at once).
 constexpr int kRestingWaitMs = 250;
 
 class EventLoop {
@@ -88,13 +95,14 @@ class EventLoop {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 refresh = frequency / Uint64(std::max(window_.RefreshRate(), 1));
     Uint64 nextPresent = SDL_GetPerformanceCounter();
-    auto frame = std::make_unique<pc::VgaFrame>();
-    Image picture;
     while (!handover_.IsMachineDone()) {
+      // With nothing new to show the loop sleeps until an event comes (a new
+      // picture's among them), not every refresh.
+      const bool due = !comforts_.Resting() && (redraw_ || handover_.HasNewFrame());
       const Uint64 now = SDL_GetPerformanceCounter();
       // Rounded up: a wait of 0 ms returns at once, and the thread would spin
       // through the last millisecond before each refresh.
-      int waitMs = comforts_.Resting() ? kRestingWaitMs
+      int waitMs = !due               ? kRestingWaitMs
                    : now >= nextPresent ? 0
                                         : int(((nextPresent - now) * 1000 + frequency - 1) / frequency);
       if (const int limit = comforts_.WaitLimitMs(); limit >= 0) waitMs = std::min(waitMs, limit);
@@ -106,15 +114,14 @@ class EventLoop {
       comforts_.Update();
       // Hidden, the window presents nothing; the machine plays on.
       if (comforts_.Resting() || SDL_GetPerformanceCounter() < nextPresent) continue;
-      // Each host refresh shows the newest frame the VGA finished.
-      // A still picture (the setup screen) is not drawn again each refresh.
-      if (handover_.CopyNewFrame(*frame) && !(shownAny_ && SamePicture(*frame, *shown_))) {
-        RenderFrame(*frame, kWideCell, picture);
-        window_.Show(picture);
-        *shown_ = *frame;
+      // A host refresh shows the newest picture the VGA finished, if new.
+      if (handover_.CopyNewFrame(*shown_)) {
+        window_.Show(*shown_);
         shownAny_ = true;
       } else if (redraw_) {
         window_.Redraw();
+      } else {
+        continue;
       }
       redraw_ = false;
       nextPresent = std::max(nextPresent + refresh, SDL_GetPerformanceCounter() + refresh / 2);
@@ -249,9 +256,7 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
       code = RunOnMachine(MakeConfig(options, pc::Pacing::RealTime, drive), machineHost, program);
       ranDry = audio.Underruns();
       handover.MachineDone();
-      SDL_Event wake{};
-      wake.type = SDL_USEREVENT;
-      SDL_PushEvent(&wake);
+      WakeWindow();
     });
     {
       WindowComforts comforts(options, window, options.mute ? nullptr : &audio);

@@ -26,7 +26,10 @@ void RunDueEvents();
 // waiting: time moves on to the next event (headless) or the host idles
 // until it (real time).
 constexpr int kIdleSpinThreshold = 32;
-void ObserveForIdle(uint64_t signature);
+// `lateEventsCannotEndIt`: the observation is of something that no
+// Lateness::MayWait event changes (the retrace bit), so a real-time idle
+// need not wake for those.
+void ObserveForIdle(uint64_t signature, bool lateEventsCannotEndIt = false);
 // What an observation is of: the top byte of its signature, so that
 // observations of different kinds never look the same.
 enum class ObservationTag : uint8_t {
@@ -48,6 +51,9 @@ uint64_t ProgressMarks();   // NoteProgress calls so far
 // Bits of a port that change too fast to tell a waiting program from a
 // working one (the display-enable bit of 3DAh) are left out of the rule.
 void SetIdleMask(uint16_t port, uint8_t mask);
+// Reads of the port change with time and the device's own events only, so a
+// wait on it outlasts Lateness::MayWait events (see ObserveForIdle).
+void SetWaitOutlastsLateEvents(uint16_t port);
 // The program makes kIdleSpinThreshold identical observations in a row now.
 bool IdleSpinning();
 // A BIOS key check found no key and the host says none will come: when the
@@ -67,7 +73,7 @@ void ResetAudio();
 // the host idles (or the thread sleeps) until then.
 void WaitUntil(Time until);
 // The earliest time something can happen: an event, a host poll, stopAt.
-Time NextWakeTime();
+Time NextWakeTime(bool onTimeEventsOnly = false);
 
 // The program's foreground runs: no hardware handler, no software interrupt.
 bool InForeground();
