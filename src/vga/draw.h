@@ -11,11 +11,16 @@ namespace vga {
 // Sets pixels x1..x2 of row y. Needs 0 <= x1 <= x2 <= 319 and 0 <= y <= 199;
 // a call outside that draws nothing.
 void HorizontalLine(int16_t x1, int16_t x2, int16_t y, uint8_t colour, ScreenPage page);
-// The same on a page's pixels as PagePixels gives them, for callers that draw
-// many spans into one page (the triangle filler) and look the page up once.
+// Sets pixels x1..x2 of the row that starts at `row`, unchecked: for callers
+// that have clipped the span already, as the triangle filler has.
+[[gnu::always_inline]] inline void FillRowSpan(uint8_t* row, int x1, int x2, uint8_t colour) {
+  std::memset(row + x1, colour, size_t(x2 - x1 + 1));
+}
+// HorizontalLine on a page's pixels as PagePixels gives them, for callers
+// that draw many spans into one page and look the page up once.
 inline void HorizontalLine(int16_t x1, int16_t x2, int16_t y, uint8_t colour, uint8_t* pixels) {
   if (x1 < 0 || x2 >= kPageWidth || x1 > x2 || y < 0 || y >= kPageHeight) return;
-  std::memset(pixels + y * kPageWidth + x1, colour, size_t(x2 - x1 + 1));
+  FillRowSpan(pixels + y * kPageWidth, x1, x2, colour);
 }
 // Sets column x from the smaller to the larger of y1, y2. Needs 0 <= x <= 319
 // and both y in 0..199; a call outside that draws nothing.
