@@ -12,9 +12,36 @@ namespace vga {
 // a call outside that draws nothing.
 void HorizontalLine(int16_t x1, int16_t x2, int16_t y, uint8_t colour, ScreenPage page);
 // Sets pixels x1..x2 of the row that starts at `row`, unchecked: for callers
-// that have clipped the span already, as the triangle filler has.
+// that have clipped the span already, as the triangle filler has. Most of a
+// filler's spans are a few pixels, where a general fill's start-up costs more
+// than the stores: up to 32 pixels they are two or four stores that may
+// overlap, each within the span.
 [[gnu::always_inline]] inline void FillRowSpan(uint8_t* row, int x1, int x2, uint8_t colour) {
-  std::memset(row + x1, colour, size_t(x2 - x1 + 1));
+  uint8_t* const span = row + x1;
+  const size_t length = size_t(x2 - x1 + 1);
+  if (length > 32) {
+    std::memset(span, colour, length);
+    return;
+  }
+  const uint64_t pattern = 0x0101010101010101u * colour;
+  const auto store = [](uint8_t* at, const uint64_t& from, size_t bytes) { std::memcpy(at, &from, bytes); };
+  if (length > 16) {
+    store(span, pattern, 8);
+    store(span + 8, pattern, 8);
+    store(span + length - 16, pattern, 8);
+    store(span + length - 8, pattern, 8);
+  } else if (length >= 8) {
+    store(span, pattern, 8);
+    store(span + length - 8, pattern, 8);
+  } else if (length >= 4) {
+    store(span, pattern, 4);
+    store(span + length - 4, pattern, 4);
+  } else {
+    // One to three pixels: the first, the middle and the last cover them.
+    span[0] = colour;
+    span[length / 2] = colour;
+    span[length - 1] = colour;
+  }
 }
 // HorizontalLine on a page's pixels as PagePixels gives them, for callers
 // that draw many spans into one page and look the page up once.
