@@ -14,28 +14,32 @@ void HorizontalLine(int16_t x1, int16_t x2, int16_t y, uint8_t colour, ScreenPag
 // Sets pixels x1..x2 of the row that starts at `row`, unchecked: for callers
 // that have clipped the span already, as the triangle filler has. Most of a
 // filler's spans are a few pixels, where a general fill's start-up costs more
-// than the stores: up to 32 pixels they are two or four stores that may
-// overlap, each within the span.
+// than the stores: up to 64 pixels the span is its first and its last 4, 8,
+// 16 or 32 bytes, which may overlap, each store within the span.
 [[gnu::always_inline]] inline void FillRowSpan(uint8_t* row, int x1, int x2, uint8_t colour) {
   uint8_t* const span = row + x1;
   const size_t length = size_t(x2 - x1 + 1);
-  if (length > 32) {
+  if (length > 64) {
     std::memset(span, colour, length);
     return;
   }
   const uint64_t pattern = 0x0101010101010101u * colour;
-  const auto store = [](uint8_t* at, const uint64_t& from, size_t bytes) { std::memcpy(at, &from, bytes); };
-  if (length > 16) {
-    store(span, pattern, 8);
-    store(span + 8, pattern, 8);
-    store(span + length - 16, pattern, 8);
-    store(span + length - 8, pattern, 8);
+  // `words` 8-byte stores from the start of the span and as many to its end.
+  const auto ends = [span, length, &pattern](size_t words) {
+    for (size_t i = 0; i < words; ++i) {
+      std::memcpy(span + 8 * i, &pattern, 8);
+      std::memcpy(span + length - 8 * (i + 1), &pattern, 8);
+    }
+  };
+  if (length > 32) {
+    ends(4);
+  } else if (length > 16) {
+    ends(2);
   } else if (length >= 8) {
-    store(span, pattern, 8);
-    store(span + length - 8, pattern, 8);
+    ends(1);
   } else if (length >= 4) {
-    store(span, pattern, 4);
-    store(span + length - 4, pattern, 4);
+    std::memcpy(span, &pattern, 4);
+    std::memcpy(span + length - 4, &pattern, 4);
   } else {
     // One to three pixels: the first, the middle and the last cover them.
     span[0] = colour;
