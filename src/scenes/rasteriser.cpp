@@ -27,12 +27,15 @@ Word EdgeX(ScreenPoint from, ScreenPoint to, Word row) {
   return Word(int64_t(from.x) + int64_t(product) / int64_t(rows));
 }
 
-[[gnu::always_inline]] inline void DrawSpan(int64_t a, int64_t b, int y, uint8_t colour, uint8_t* page) {
+// The span between a and b on the row that starts at `row`, a row of the
+// window: dropped when it reaches only column 0 or starts at column 319,
+// otherwise clamped to the columns.
+[[gnu::always_inline]] inline void DrawSpan(int64_t a, int64_t b, uint8_t colour, uint8_t* row) {
   int64_t left = std::min(a, b), right = std::max(a, b);
-  if (right <= 0 || left >= 319 || y < kFirstFillRow || y > kLastFillRow) return;
+  if (right <= 0 || left >= 319) return;
   left = std::max<int64_t>(left, 0);
   right = std::min<int64_t>(right, 319);
-  vga::HorizontalLine(int16_t(left), int16_t(right), int16_t(y), colour, page);
+  vga::FillRowSpan(row, int(left), int(right), colour);
 }
 
 // The same x row after row without a division per row: the quotient and
@@ -97,15 +100,17 @@ void Fill(ScreenPoint p1, ScreenPoint p2, ScreenPoint p3, uint8_t colour, vga::S
 
   if (top.y == bottom.y) {
     // All on one row: the edges have no height, draw the row's extent.
+    if (top.y < kFirstFillRow || top.y > kLastFillRow) return;
     const int16_t lo = std::min({top.x, middle.x, bottom.x});
     const int16_t hi = std::max({top.x, middle.x, bottom.x});
-    DrawSpan(lo, hi, top.y, colour, page);
+    DrawSpan(lo, hi, colour, page + top.y * vga::kPageWidth);
     return;
   }
   // Rows outside the window draw nothing, so the walk starts and ends at its edges.
   const int first = std::max<int>(top.y, kFirstFillRow);
   const int last = std::min<int>(bottom.y, kLastFillRow);
   if (first > last) return;
+  uint8_t* row = page + first * vga::kPageWidth;
 
   if (StepsExactly<Word>(top, bottom) && StepsExactly<Word>(top, middle) && StepsExactly<Word>(middle, bottom)) {
     EdgeStepper longEdge(top, bottom, first - top.y);
@@ -113,22 +118,24 @@ void Fill(ScreenPoint p1, ScreenPoint p2, ScreenPoint p3, uint8_t colour, vga::S
     int y = first;
     if (y <= upperEnd) {
       EdgeStepper shortEdge(top, middle, y - top.y);
-      for (; y <= upperEnd; ++y, longEdge.Next(), shortEdge.Next()) DrawSpan(longEdge.X(), shortEdge.X(), y, colour, page);
+      for (; y <= upperEnd; ++y, row += vga::kPageWidth, longEdge.Next(), shortEdge.Next())
+        DrawSpan(longEdge.X(), shortEdge.X(), colour, row);
     }
     if (y > last) return;
     if (bottom.y == middle.y) {
       // Only the flat bottom row is left, where the short side is Middle itself.
-      for (; y <= last; ++y, longEdge.Next()) DrawSpan(longEdge.X(), middle.x, y, colour, page);
+      for (; y <= last; ++y, row += vga::kPageWidth, longEdge.Next()) DrawSpan(longEdge.X(), middle.x, colour, row);
       return;
     }
     EdgeStepper lowerEdge(middle, bottom, y - middle.y);
-    for (; y <= last; ++y, longEdge.Next(), lowerEdge.Next()) DrawSpan(longEdge.X(), lowerEdge.X(), y, colour, page);
+    for (; y <= last; ++y, row += vga::kPageWidth, longEdge.Next(), lowerEdge.Next())
+      DrawSpan(longEdge.X(), lowerEdge.X(), colour, row);
     return;
   }
 
   // Large faces whose Word products wrap: the division row by row, as the
   // narrow filler's arithmetic gives it.
-  for (int y = first; y <= last; ++y) {
+  for (int y = first; y <= last; ++y, row += vga::kPageWidth) {
     const Word xa = EdgeX<Word>(top, bottom, Word(y - top.y));
     Word xb;
     if (y < middle.y) {
@@ -138,7 +145,7 @@ void Fill(ScreenPoint p1, ScreenPoint p2, ScreenPoint p3, uint8_t colour, vga::S
     } else {
       xb = EdgeX<Word>(middle, bottom, Word(y - middle.y));
     }
-    DrawSpan(xa, xb, y, colour, page);
+    DrawSpan(xa, xb, colour, row);
   }
 }
 

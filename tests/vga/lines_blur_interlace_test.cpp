@@ -29,8 +29,13 @@ TEST_P(HorizontalLineSpans, SetsExactlyTheColumnsFromX1ToX2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HorizontalLineSpans,
+                         // Lengths on both sides of every change of store width (3/4, 7/8/9,
+                         // 16/17, 32/33, 64/65), at odd starts so no store is aligned.
                          testing::Values(SpanCase{5, 5}, SpanCase{6, 6}, SpanCase{1, 2}, SpanCase{2, 5},
-                                         SpanCase{3, 8}, SpanCase{0, 319}, SpanCase{319, 319}),
+                                         SpanCase{3, 8}, SpanCase{0, 319}, SpanCase{319, 319},
+                                         SpanCase{11, 13}, SpanCase{11, 17}, SpanCase{11, 18}, SpanCase{11, 19},
+                                         SpanCase{11, 26}, SpanCase{11, 27}, SpanCase{11, 42}, SpanCase{11, 43},
+                                         SpanCase{11, 74}, SpanCase{11, 75}, SpanCase{287, 319}),
                          [](const testing::TestParamInfo<SpanCase>& span) {
                            return "Columns" + std::to_string(span.param.x1) + "To" + std::to_string(span.param.x2);
                          });
