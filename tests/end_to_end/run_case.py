@@ -206,6 +206,34 @@ def close_window(helper, environment):
         subprocess.run([helper, found[0]], env=environment, timeout=20)
 
 
+def reachable_by_others(path):
+    folder = os.path.dirname(os.path.abspath(path))
+    while True:
+        if not os.stat(folder).st_mode & 0o001:
+            return False
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            return True
+        folder = parent
+
+
+def within_reach_of_nobody(arg):
+    """A checkout under a private folder (a home, a mktemp -d) is out of
+    nobody's reach, and a module there would look missing rather than
+    forbidden: such a path is copied, with its modes and its folder's name,
+    into a folder nobody can walk into."""
+    if not os.path.exists(arg) or reachable_by_others(arg):
+        return arg
+    copies = tempfile.mkdtemp(prefix="end-to-end-reach-")
+    os.chmod(copies, 0o755)
+    atexit.register(shutil.rmtree, copies, True)
+    folder = arg if os.path.isdir(arg) else os.path.dirname(os.path.abspath(arg))
+    copy = os.path.join(copies, os.path.basename(folder.rstrip("/")))
+    shutil.copytree(folder, copy)
+    os.chmod(copy, 0o755)
+    return copy if os.path.isdir(arg) else os.path.join(copy, os.path.basename(arg))
+
+
 def main():
     options, command = parse()
     as_nobody = options.unprivileged and os.geteuid() == 0
@@ -226,6 +254,7 @@ def main():
     if as_nobody:
         os.chmod(scratch, 0o777)
         os.chmod(temporary, 0o777)
+        command = [command[0]] + [within_reach_of_nobody(arg) for arg in command[1:]]
         command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
     options.no_file = [path.replace("{scratch}", scratch) for path in options.no_file]
     if options.file:
