@@ -9,7 +9,8 @@
   const consoleText = document.getElementById('console');
   const statusLine = document.getElementById('status');
   const fullscreenButton = document.getElementById('fullscreen');
-  const screen = canvas.getContext('2d');
+  // Opaque contexts: the compositor need not blend what is always covered.
+  const screen = canvas.getContext('2d', { alpha: false });
   const picture = document.createElement('canvas');   // the VGA's own pixels
   const scaled = document.createElement('canvas');    // those scaled by whole numbers
   const params = new URLSearchParams(location.search);
@@ -127,6 +128,8 @@
     snow.overrunSlices = module._SnowOverrunSlices();
   }
 
+  let laidOut = '';   // the layout whose bars are painted
+
   // As the window draws: whole-number scales first, sharp, then a linear
   // shrink of what is left, at 4:3 (or square pixels), centred.
   function draw() {
@@ -136,18 +139,25 @@
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      laidOut = '';
     }
-    screen.fillStyle = '#000';
-    screen.fillRect(0, 0, width, height);
+    const at = snow.drawn ? module._SnowLayout(width, height) / 4 : 0;
+    const [x, y, w, h, scaleX, scaleY] = snow.drawn ? module.HEAP32.subarray(at, at + 6) : [0, 0, 0, 0, 0, 0];
+    // The bars beside the picture are painted only when the picture moves:
+    // a full-canvas fill every frame is a large share of a software raster.
+    const layout = [width, height, x, y, w, h].join();
+    if (layout !== laidOut) {
+      screen.fillStyle = '#000';
+      screen.fillRect(0, 0, width, height);
+      laidOut = layout;
+    }
     if (!snow.drawn) return;
-    const at = module._SnowLayout(width, height) / 4;
-    const [x, y, w, h, scaleX, scaleY] = module.HEAP32.subarray(at, at + 6);
     // A canvas given its size, even the same one, is cleared and made anew.
     if (scaled.width !== picture.width * scaleX || scaled.height !== picture.height * scaleY) {
       scaled.width = picture.width * scaleX;
       scaled.height = picture.height * scaleY;
     }
-    const scaledContext = scaled.getContext('2d');
+    const scaledContext = scaled.getContext('2d', { alpha: false });
     scaledContext.imageSmoothingEnabled = false;
     scaledContext.drawImage(picture, 0, 0, scaled.width, scaled.height);
     screen.imageSmoothingEnabled = true;
