@@ -4,22 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "committed_module.h"
-#include "ems/ems.h"
+#include "stepped_module.h"
 #include "guard_check.h"
 #include "score.h"
-#include "pc/machine.h"
-#include "player/control.h"
-#include "player/loader.h"
 #include "player/placement.h"
 #include "player/sequencer.h"
-#include "player/tick_dump.h"
-#include "rt/runtime.h"
 #include "settings/settings.h"
-#include "support/test_host.h"
 
 namespace {
 
@@ -111,38 +104,20 @@ TEST(GuardArea, NoNoteOfTheCommittedModuleRunsPastIt) {
 // The same question asked of the player itself: on every tick of the whole
 // song, each sounding channel's step times the tick's frames.
 TEST(GuardArea, ShowsSequencerNeverStepsPastItInATickOfTheCommittedModule) {
-  const std::filesystem::path file = std::filesystem::path(music_test::MusicFolder()) / settings::kModuleFileName;
-  pc::Config config;
-  config.drive = file.parent_path();
-  support::TestHost host;
-  pc::Boot(config, &host);
-  rt::RunProgram([&] {
-    ems::EmsStart();
-    player::InitPlayer();
-    ASSERT_TRUE(player::LoadModule(file.filename().string()));
-    player::MixRate = uint16_t(music::kMixRate);
-    player::LoopSong = false;
-    player::StartSequencer();
-    unsigned tickLength = player::FramesPerTick, lastTick = ~0u, nextLength = tickLength;
-    double worst = 0;
-    std::string worstLine;
-    player::DumpTicks(1'000'000, [&](const std::string& line) {
-      unsigned tick = 0, order = 0, row = 0, speed = 0, tempo = 0, framesPerTick = 0, channel = 0, note = 0,
-               instrument = 0, volume = 0, period = 0, step = 0, position = 0, active = 0;
-      ASSERT_EQ(std::sscanf(line.c_str(), "%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u", &tick, &order,
-                            &row, &speed, &tempo, &framesPerTick, &channel, &note, &instrument, &volume, &period,
-                            &step, &position, &active),
-                14);
-      // A tick lasts what the frames column showed on the tick before it.
-      if (tick != lastTick) tickLength = nextLength, lastTick = tick;
-      nextLength = framesPerTick;
-      if (active == 0) return;
-      const double bytes = double(step) * tickLength / 65536.0;
-      if (bytes > worst) worst = bytes, worstLine = line;
-    });
-    EXPECT_LE(worst, player::kGuardBytes) << worstLine;
-    player::FreeModule();
+  double worst = 0;
+  std::string worstLine;
+  music_test::StepCommittedModule(true, [&](const music_test::TickLine& line) {
+    unsigned tick = 0, order = 0, row = 0, speed = 0, tempo = 0, framesPerTick = 0, channel = 0, note = 0,
+             instrument = 0, volume = 0, period = 0, step = 0, position = 0, active = 0;
+    ASSERT_EQ(std::sscanf(line.text.c_str(), "%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u", &tick,
+                          &order, &row, &speed, &tempo, &framesPerTick, &channel, &note, &instrument, &volume,
+                          &period, &step, &position, &active),
+              14);
+    if (active == 0) return;
+    const double bytes = double(step) * line.frames / 65536.0;
+    if (bytes > worst) worst = bytes, worstLine = line.text;
   });
+  EXPECT_LE(worst, player::kGuardBytes) << worstLine;
 }
 
 }  // namespace

@@ -4,21 +4,11 @@
 // scenes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "committed_module.h"
-#include "ems/ems.h"
-#include "pc/machine.h"
-#include "player/control.h"
-#include "player/loader.h"
-#include "player/sequencer.h"
-#include "player/tick_dump.h"
-#include "rt/runtime.h"
-#include "settings/settings.h"
-#include "support/test_host.h"
+#include "stepped_module.h"
 #include "timeline.h"
 
 namespace {
@@ -28,45 +18,21 @@ struct Stepped {
   bool ended = false;            // the dump stops at the song's end
 };
 
-// Loads a module with the show's loader and reads its timeline from the
-// per-tick dump at 45454 Hz: a tick lasts what the frames column showed
-// before it (a tempo command of its own row changes it for the next ticks).
-Stepped StepModule(const std::filesystem::path& file, bool ems) {
-  pc::Config config;
-  config.drive = file.parent_path();
-  config.ems = ems;
-  support::TestHost host;
-  pc::Boot(config, &host);
+// Reads the committed module's timeline from the show's per-tick dump at
+// 45454 Hz.
+Stepped StepModule(bool ems) {
   Stepped result;
-  rt::RunProgram([&] {
-    ems::EmsStart();
-    player::InitPlayer();
-    ASSERT_TRUE(player::LoadModule(file.filename().string()));
-    player::MixRate = uint16_t(music::kMixRate);
-    player::LoopSong = false;
-    player::StartSequencer();
-    result.timeline.changes.push_back({0, 0.0});
-    uint64_t frames = 0;
-    unsigned tickLength = player::FramesPerTick, lastTick = ~0u, order = 0;
-    player::DumpTicks(1'000'000, [&](const std::string& line) {
-      unsigned tick = 0, newOrder = 0, row = 0, speed = 0, tempo = 0, framesPerTick = 0;
-      ASSERT_EQ(std::sscanf(line.c_str(), "%u\t%u\t%u\t%u\t%u\t%u", &tick, &newOrder, &row, &speed, &tempo,
-                            &framesPerTick),
-                6);
-      if (tick == lastTick) return;   // one line per channel
-      lastTick = tick;
-      const double tickStart = double(frames) / music::kMixRate;
-      frames += tickLength;
-      tickLength = framesPerTick;
-      if (newOrder != order) result.timeline.changes.push_back({int(newOrder), tickStart});
-      order = newOrder;
-      result.timeline.loopSeconds = tickStart;
-    });
-    result.ended = player::SongStopped;
-    // The tick that ends the song moves the order position past the last.
-    result.timeline.changes.pop_back();
-    player::FreeModule();
+  result.timeline.changes.push_back({0, 0.0});
+  unsigned order = 0;
+  result.ended = music_test::StepCommittedModule(ems, [&](const music_test::TickLine& line) {
+    if (!line.firstOfTick) return;
+    const double tickStart = double(line.startFrame) / music::kMixRate;
+    if (line.order != order) result.timeline.changes.push_back({int(line.order), tickStart});
+    order = line.order;
+    result.timeline.loopSeconds = tickStart;
   });
+  // The tick that ends the song moves the order position past the last.
+  result.timeline.changes.pop_back();
   return result;
 }
 
@@ -82,10 +48,9 @@ void ExpectSameTimeline(const Stepped& stepped, const music::Timeline& planned) 
 
 TEST(SequencerTimeline, CommittedModuleStepsToItsEndAsTheComposerPlannedWithAndWithoutEms) {
   const music::Timeline planned = music::WalkTimeline(music_test::CommittedModule());
-  const std::filesystem::path file = std::filesystem::path(music_test::MusicFolder()) / settings::kModuleFileName;
   for (bool ems : {true, false}) {
     SCOPED_TRACE(ems ? "with EMS" : "without EMS");
-    ExpectSameTimeline(StepModule(file, ems), planned);
+    ExpectSameTimeline(StepModule(ems), planned);
   }
 }
 
