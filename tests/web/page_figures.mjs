@@ -4,6 +4,9 @@
 // process kind and per thread of the renderer, from /proc; the main thread's
 // split from a 5 s sampling profile), and screenshots of each
 // phase. Usage: node page_figures.mjs SITE_DIR SHOT_DIR [SECONDS_OF_SHOW]
+// Environment: VIEWPORT=WIDTHxHEIGHT (default 1024x860); CPU_ONLY=1 stops
+// after scene A's CPU sample and its screenshot; PAGE_QUERY=mute (say) opens
+// the page with those URL options.
 import { readFileSync, readdirSync, mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { launchChromium, openPage } from './chromium.mjs';
@@ -15,6 +18,8 @@ const showSeconds = Number(process.argv[4] || 165);
 mkdirSync(shots, { recursive: true });
 const sleep = ms => new Promise(done => setTimeout(done, ms));
 const tick = 100;   // USER_HZ on Linux
+const [viewWidth, viewHeight] = (process.env.VIEWPORT || '1024x860').split('x').map(Number);
+const cpuOnly = process.env.CPU_ONLY === '1';
 
 // pid -> { parent, kind, ticks, threads: { name: ticks } } for every process.
 function processes() {
@@ -106,8 +111,8 @@ const server = await serve(site);
 const { browser, close } = await launchChromium();
 try {
   const faults = [];
-  const page = await openPage(browser, server.url, faults);
-  await page.setViewport({ width: 1024, height: 860 });
+  const page = await openPage(browser, server.url + (process.env.PAGE_QUERY ? '?' + process.env.PAGE_QUERY : ''), faults);
+  await page.setViewport({ width: viewWidth, height: viewHeight });
   await page.keyboard.press('Space');
   await page.waitForFunction(() => window.snow.textScreen().includes('AuToDeteCt'), { timeout: 20000 });
   await sleep(1500);
@@ -124,6 +129,18 @@ try {
   await at(sceneA + 12);
   const cpuAfter = sample(browser.process().pid);
   await page.screenshot({ path: join(shots, '2-scene-a.png') });
+  if (cpuOnly) {
+    const picture = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return `${Math.round(box.width)}x${Math.round(box.height)}`;
+    });
+    console.log(JSON.stringify({ viewport: `${viewWidth}x${viewHeight}`, canvasBox: picture,
+      cpuPercentOfOneCoreSceneA10s: { byProcessKind: share(cpuBefore, cpuAfter, 'kinds'),
+                                       rendererThreads: share(cpuBefore, cpuAfter, 'threads') }, faults }, null, 2));
+    await close();
+    server.close();
+    process.exit(0);
+  }
   await at(sceneA + 13);
   const mainThread = await profileMainThread(page, 5000);
   await at(sceneA + 30);
