@@ -20,7 +20,13 @@
 # threads SDL's renderer starts (llvmpipe under Xvfb) count as "renderer".
 # "wakes/s" are the machine thread's voluntary context switches a second of
 # the sample; "dry" the underruns the program counted over the whole run
-# (SDL's dummy audio driver plays the sound, in time, to nowhere).
+# (SDL's dummy audio driver plays the sound to nowhere; it sleeps whole
+# milliseconds and so takes about 1 % more sound a second than the machine
+# makes, more than the playback buffer's 0.5 % nudge follows: it runs dry
+# every 5 to 10 s of a run, which a real device's clock does not). "X server"
+# is Xvfb's own CPU over the sample, outside the process's figure: what it
+# spends putting the window's pictures on its screen, as a browser's
+# compositor does for a page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 programs=()
@@ -70,12 +76,15 @@ thread_ticks() {
   done
 }
 
+# "xserver ticks" for the X server.
+xserver_ticks() { awk '{ sub(/^.*\) /, ""); print "xserver", $12 + $13 }' /proc/"$xvfb"/stat; }
+
 # Sums the ticks per name: "name ticks" lines in, "name ticks" lines out.
 sum_by_name() { awk '{ t[$1] += $2 } END { for (n in t) print n, t[n] }'; }
 
 label() { if [ "${#programs[@]}" -gt 1 ]; then echo "#$1"; else echo "-"; fi; }
 
-header="phase   renderer  prog  process  display  machine  audio  renderer  other  wakes/s  dry"
+header="phase   renderer  prog  process  display  machine  audio  renderer  other  wakes/s  dry  X server"
 echo "$header   (% of one core, ${sample} s)"
 results="$work/results"
 : >"$results"
@@ -89,9 +98,9 @@ for phase in $phases; do
           "${programs[$index]}" --scale 2 "${keys[@]}" >/dev/null 2>"$work/stderr" &
         intro_pid=$!
         sleep "$warmup"
-        before="$(thread_ticks "$intro_pid" | sum_by_name)"
+        before="$(thread_ticks "$intro_pid" | sum_by_name; xserver_ticks)"
         sleep "$sample"
-        after="$(thread_ticks "$intro_pid" | sum_by_name)"
+        after="$(thread_ticks "$intro_pid" | sum_by_name; xserver_ticks)"
         kill "$intro_pid" 2>/dev/null || true
         wait "$intro_pid" 2>/dev/null || true
         intro_pid=""
@@ -100,13 +109,14 @@ for phase in $phases; do
             -v tick="$tick" -v dry="${dry:-0}" '
           NR == FNR { start[$1] = $2; next }
           $1 == "wakes" { wakes = $2 - start[$1]; next }
+          $1 == "xserver" { xserver = $2 - start[$1]; next }
           { used[$1] = $2 - start[$1]; total += used[$1] }
           END {
             pct = 100 / (span * tick)
             other = total - used["display"] - used["machine"] - used["audio"] - used["renderer"]
-            printf "%-7s %-9s %-4s %8.1f  %7.1f  %7.1f  %5.1f  %8.1f  %5.1f  %7.0f  %3d\n", phase, renderer, prog,
+            printf "%-7s %-9s %-4s %8.1f  %7.1f  %7.1f  %5.1f  %8.1f  %5.1f  %7.0f  %3d  %8.1f\n", phase, renderer, prog,
                    total * pct, used["display"] * pct, used["machine"] * pct, used["audio"] * pct,
-                   used["renderer"] * pct, other * pct, wakes / span, dry
+                   used["renderer"] * pct, other * pct, wakes / span, dry, xserver * pct
           }' <(echo "$before") <(echo "$after") | tee -a "$results"
       done
     done
@@ -129,10 +139,10 @@ if [ "$runs" -gt 1 ]; then
     END {
       for (k = 1; k <= keys; ++k) {
         key = order[k]; split(key, part, " ")
-        printf "%-7s %-9s %-4s %8.1f  %7.1f  %7.1f  %5.1f  %8.1f  %5.1f  %7.0f  %3d\n", part[1], part[2], part[3],
+        printf "%-7s %-9s %-4s %8.1f  %7.1f  %7.1f  %5.1f  %8.1f  %5.1f  %7.0f  %3d  %8.1f\n", part[1], part[2], part[3],
                median(key, 4, count[key]), median(key, 5, count[key]), median(key, 6, count[key]),
                median(key, 7, count[key]), median(key, 8, count[key]), median(key, 9, count[key]),
-               median(key, 10, count[key]), median(key, 11, count[key])
+               median(key, 10, count[key]), median(key, 11, count[key]), median(key, 12, count[key])
       }
     }' "$results"
 fi
