@@ -36,6 +36,7 @@ parent; "{scratch}" in an argument names that folder. Checks:
                              size is the same afterwards
   --close-window HELPER --at WHEN   at WHEN, ask the program's window to
                              close, with the helper built beside the tests
+  --lose-display --at WHEN   at WHEN, end the case's X server under the window
 
 WHEN is a virtual time in seconds ("10"), or "/RE/" for the first trace line
 that matches RE. --at and --machine-restored watch the run through its trace,
@@ -85,6 +86,7 @@ def parse():
     parser.add_argument("--namespaces", action="store_true")
     parser.add_argument("--display", action="store_true")
     parser.add_argument("--close-window")
+    parser.add_argument("--lose-display", action="store_true")
     argv = sys.argv[1:]
     if "--" not in argv:
         sys.exit("run_case.py: no command after --")
@@ -286,6 +288,9 @@ def main():
     elif options.close_window:
         def send():
             close_window(options.close_window, environment)
+    elif options.lose_display:
+        def send():
+            server.kill()
     else:
         def send():
             pass
@@ -293,7 +298,7 @@ def main():
         # A signal waits for the program to wait on its trace. A window closes
         # through the X server and the window's own thread, in real time: the
         # machine must go on meanwhile, or it would race to catch up after.
-        gate = TraceGate(fifo, options.at, send, gated=options.close_window is None)
+        gate = TraceGate(fifo, options.at, send, gated=options.close_window is None and not options.lose_display)
         gate.thread.start()
     process = subprocess.Popen(command, cwd=scratch, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     reached_file = None
@@ -311,7 +316,7 @@ def main():
         gate.release()
         gate.thread.join(timeout=60)
     out, err = out.decode(errors="replace"), err.decode(errors="replace")
-    geometry_after = display_geometry(environment) if server else None
+    geometry_after = display_geometry(environment) if server and not options.lose_display else None
     if server:
         server.kill()
         server.wait()
@@ -347,7 +352,7 @@ def main():
         stamps = [int(line.split("\t", 1)[0]) for line in gate.lines if line[:1].isdigit()]
         if not stamps or stamps[-1] >= options.ends_by * 1e9:
             failures.append(f"the run went on to {stamps[-1] / 1e9 if stamps else '?'} s, not ending by {options.ends_by} s")
-    if server and geometry_after != geometry_before:
+    if server and not options.lose_display and geometry_after != geometry_before:
         failures.append(f"the screen was {geometry_before} and is {geometry_after} now")
     left = sorted(set(os.listdir(scratch)) - {".tmp", "trace.fifo"} - set(options.leaves))
     if left:

@@ -13,6 +13,7 @@
 #include "host/core/scan_codes.h"
 #include "host/sdl/audio_devices.h"
 #include "host/sdl/audio_output.h"
+#include "host/sdl/display_lost.h"
 #include "host/sdl/handover.h"
 #include "host/sdl/this_thread.h"
 #include "host/sdl/window.h"
@@ -233,6 +234,7 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
     SDL_Quit();
     return 2;
   }
+  EndAtOnceWhenTheDisplayIsLost();
   int code = 0;
   {
     Window window;

@@ -1,0 +1,42 @@
+#include "host/sdl/display_lost.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "host/core/part_file.h"
+
+namespace host {
+namespace {
+
+// Xlib's handler of a lost connection and the call that sets it
+// (X11/Xlib.h); SDL loads the library at run time, and so does this, so
+// nothing links against it. The handler must not return: Xlib exits if it does.
+using IoErrorHandler = int (*)(void* display);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
+
+int EndAtOnce(void*) {
+  static constexpr char kMessage[] = "intro: the connection to the X display was lost\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  RemovePartsNow();
+  _exit(1);
+}
+
+}  // namespace
+
+void EndAtOnceWhenTheDisplayIsLost() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  // Loaded for the life of the process, as SDL keeps it.
+  void* library = SDL_LoadObject("libX11.so.6");
+  if (!library) {
+    SDL_ClearError();
+    return;
+  }
+  if (const auto set = reinterpret_cast<SetIoErrorHandler>(SDL_LoadFunction(library, "XSetIOErrorHandler"))) {
+    set(EndAtOnce);
+  }
+}
+
+}  // namespace host
