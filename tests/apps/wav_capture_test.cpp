@@ -11,8 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ std::vector<uint8_t> WavData(const fs::path& file) {
 }
 
 TEST(WavCapture, ASecondOfTheShowsSoundIsTheRingsBytes) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("wav_capture_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const support::ScratchDir dir("wav_capture");
   const fs::path show = dir / "show.wav", ring = dir / "ring.wav";
   const std::string music = std::string(INTRO_SOURCE_DIR) + "/music";
   ASSERT_EQ(std::system(("\"" INTRO_PROGRAM "\" --headless --drive \"" + music + "\" --keys 1 --until 3 --wav \"" +
@@ -49,7 +49,6 @@ TEST(WavCapture, ASecondOfTheShowsSoundIsTheRingsBytes) {
   for (size_t i = 0; i < 2 * 45454; ++i) {
     ASSERT_EQ(samples[first + i], (int(ringBytes[i]) - 128) * 256) << "sample " << i;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
