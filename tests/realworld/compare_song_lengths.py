@@ -7,6 +7,17 @@ or first jumps back to a part it has played, as our sequencer steps it
   compare_song_lengths.py --info build/src/s3m-info [--modules DIR]
 
 DIR defaults to the folder scripts/fetch-modules fills. Prints a table.
+
+The two agree within a few tenths of a second (their ticks round apart),
+except where a module meets a difference of rule:
+- an end marker (255) before the order list's last pattern, as in pachi's
+  credits.s3m and stage4.s3m: the intro's song-end rule plays on to the last
+  entry that names a pattern, libxmp ends at the marker (ours 10.09 s longer);
+- packed patterns whose data end before their last rows' terminators, with
+  stray bytes between them and the next item, as in pachi's menu.s3m: our
+  loader reads each pattern's stated length and no further, libxmp reads on
+  into those bytes and the next pattern's length word (a speed of 32 on row
+  63 of pattern 12, a speed of 8 through orders 36 and 37), 5.19 s longer.
 """
 import argparse
 import ctypes
