@@ -11,7 +11,8 @@
 # load; with RUNS above 1 the medians of each program follow its runs.
 #
 # Environment: SAMPLE (seconds sampled per run, default 40), RUNS (runs per
-# case, default 1), RENDERERS (default "opengl software"), PHASES (default
+# case, default 1), RENDERERS (default "opengl software"; "default" asks for
+# none, as a user's run does), PHASES (default
 # "menu sceneA"), MENU_WARMUP and SCENE_WARMUP (seconds from the start to the
 # sample, defaults 3 and 10). Needs Xvfb (apt-get install xvfb).
 #
@@ -94,7 +95,9 @@ for phase in $phases; do
       for index in "${!programs[@]}"; do
         keys=(); warmup="$menu_warmup"
         if [ "$phase" = sceneA ]; then keys=(--keys 1); warmup="$scene_warmup"; fi
-        DISPLAY="$display" SDL_RENDER_DRIVER="$renderer" SDL_AUDIODRIVER=dummy \
+        unset_driver=(); set_driver=(SDL_RENDER_DRIVER="$renderer")
+        if [ "$renderer" = default ]; then unset_driver=(-u SDL_RENDER_DRIVER); set_driver=(); fi
+        env "${unset_driver[@]}" DISPLAY="$display" "${set_driver[@]}" SDL_AUDIODRIVER=dummy \
           "${programs[$index]}" --scale 2 "${keys[@]}" >/dev/null 2>"$work/stderr" &
         intro_pid=$!
         sleep "$warmup"

@@ -6,6 +6,8 @@
 #   sound       without a sound card, one line of ours and none of ALSA's
 #   software    SDL's software renderer asked for: the window draws the setup
 #               screen on its own surface (needs xwd)
+#   cpugl       no renderer asked for, and OpenGL drawn by the CPU (Xvfb's):
+#               scene A plays without drawing through it
 # Exits 0 when the case holds, 1 with what differed.
 set -u
 case_name=$1 intro=$2 drive=$3
@@ -21,6 +23,7 @@ export DISPLAY
 options=""
 [ "$case_name" = sound ] || options=--mute
 [ "$case_name" = software ] && export SDL_RENDER_DRIVER=software
+[ "$case_name" = cpugl ] && options="$options --keys 1 --until 11"
 "$intro" --drive "$drive" $options >"$work/out" 2>"$work/err" &
 intro_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^SNOW$' | head -n 1)
@@ -45,6 +48,24 @@ case $case_name in
     xdotool key --window "$window" F11; sleep 1
     expect_geometry "0,32 1280x960" "back from fullscreen" ;;
   sound) ;;
+  cpugl)
+    # Mesa's CPU rasteriser draws in threads of its own, named llvmpipe-N
+    # (softpipe draws in the program's): over 2 s of scene A they may have
+    # run for a tenth of a second in all, where drawing through them takes
+    # about a second and a half.
+    llvmpipe_ticks() {
+      total=0
+      for task in /proc/"$intro_pid"/task/*; do
+        case "$(cat "$task/comm" 2>/dev/null)" in
+          llvmpipe*) total=$((total + $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$task/stat"))) ;;
+        esac
+      done
+      echo "$total"
+    }
+    sleep 6
+    before=$(llvmpipe_ticks); sleep 2; after=$(llvmpipe_ticks)
+    used=$((after - before))
+    [ "$used" -le 10 ] || { echo "scene A drew through the CPU's OpenGL: $used ticks of its threads in 2 s"; exit 1; } ;;
   software)
     sleep 1
     xwd -root -silent >"$work/screen.xwd" || { echo "xwd failed"; exit 1; }

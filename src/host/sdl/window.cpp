@@ -46,6 +46,13 @@ bool Window::Open(const Options& options, std::string& error) {
   if (!softwareAsked) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   }
+  // An OpenGL that rasterises on the CPU (a machine without a GPU, a virtual
+  // one) draws the picture dearer than the surface does, many times over:
+  // unless that renderer was asked for by name, the surface it is.
+  if (renderer_ && !asked && RendersOnTheCpu(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
   if (!renderer_ && !UseWindowSurface()) {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
@@ -82,6 +89,22 @@ void Window::EnsureTexture(SDL_Texture*& texture, int access, int width, int hei
   if (texture) SDL_SetTextureScaleMode(texture, mode);
   haveWidth = texture ? width : 0;
   haveHeight = texture ? height : 0;
+}
+
+bool Window::RendersOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+  // The renderer's context is current on this thread, which made it.
+  using GetString = const unsigned char* (*)(unsigned int name);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"}) {
+    if (SDL_strstr(text, rasteriser)) return true;
+  }
+  return false;
 }
 
 bool Window::UseWindowSurface() {

@@ -43,6 +43,8 @@ class Window {
  private:
   void SetFullscreen(bool on);
   bool UseWindowSurface();
+  // The renderer is OpenGL drawn by the CPU (llvmpipe and its kind).
+  static bool RendersOnTheCpu(SDL_Renderer* renderer);
   void DrawOnSurface(bool wholeWindow);
   void EnsureTexture(SDL_Texture*& texture, int access, int width, int height, SDL_ScaleMode mode,
                      int& haveWidth, int& haveHeight);
