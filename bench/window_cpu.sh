@@ -62,6 +62,10 @@ cleanup() {
 trap cleanup EXIT
 sleep 1
 
+# "NAME ticks" of the process or thread whose stat file is $2: its user and
+# system time (the fields after the command's name, which may hold spaces).
+stat_ticks() { awk -v n="$1" '{ sub(/^.*\) /, ""); print n, $12 + $13 }' "$2" 2>/dev/null || true; }
+
 # "name ticks" for each thread of process $1, the display thread named so;
 # then "wakes N", the machine thread's voluntary context switches.
 thread_ticks() {
@@ -70,15 +74,12 @@ thread_ticks() {
     name="$(cat "$task/comm" 2>/dev/null)" || continue
     if [ "${task##*/}" = "$pid" ]; then name=display; fi
     case "$name" in llvmpipe*|gallium*|swrast*) name=renderer ;; esac
-    awk -v n="$name" '{ sub(/^.*\) /, ""); print n, $12 + $13 }' "$task/stat" 2>/dev/null || true
+    stat_ticks "$name" "$task/stat"
     if [ "$name" = machine ]; then
       awk '/^voluntary_ctxt_switches/ { print "wakes", $2 }' "$task/status" 2>/dev/null || true
     fi
   done
 }
-
-# "xserver ticks" for the X server.
-xserver_ticks() { awk '{ sub(/^.*\) /, ""); print "xserver", $12 + $13 }' /proc/"$xvfb"/stat; }
 
 # Sums the ticks per name: "name ticks" lines in, "name ticks" lines out.
 sum_by_name() { awk '{ t[$1] += $2 } END { for (n in t) print n, t[n] }'; }
@@ -101,9 +102,9 @@ for phase in $phases; do
           "${programs[$index]}" --scale 2 "${keys[@]}" >/dev/null 2>"$work/stderr" &
         intro_pid=$!
         sleep "$warmup"
-        before="$(thread_ticks "$intro_pid" | sum_by_name; xserver_ticks)"
+        before="$(thread_ticks "$intro_pid" | sum_by_name; stat_ticks xserver /proc/"$xvfb"/stat)"
         sleep "$sample"
-        after="$(thread_ticks "$intro_pid" | sum_by_name; xserver_ticks)"
+        after="$(thread_ticks "$intro_pid" | sum_by_name; stat_ticks xserver /proc/"$xvfb"/stat)"
         kill "$intro_pid" 2>/dev/null || true
         wait "$intro_pid" 2>/dev/null || true
         intro_pid=""

@@ -316,7 +316,9 @@ def main():
         gate.release()
         gate.thread.join(timeout=60)
     out, err = out.decode(errors="replace"), err.decode(errors="replace")
-    geometry_after = display_geometry(environment) if server and not options.lose_display else None
+    # A display the case took away has no screen left to compare.
+    screen_kept = server is not None and not options.lose_display
+    geometry_after = display_geometry(environment) if screen_kept else None
     if server:
         server.kill()
         server.wait()
@@ -352,7 +354,7 @@ def main():
         stamps = [int(line.split("\t", 1)[0]) for line in gate.lines if line[:1].isdigit()]
         if not stamps or stamps[-1] >= options.ends_by * 1e9:
             failures.append(f"the run went on to {stamps[-1] / 1e9 if stamps else '?'} s, not ending by {options.ends_by} s")
-    if server and not options.lose_display and geometry_after != geometry_before:
+    if screen_kept and geometry_after != geometry_before:
         failures.append(f"the screen was {geometry_before} and is {geometry_after} now")
     left = sorted(set(os.listdir(scratch)) - {".tmp", "trace.fifo"} - set(options.leaves))
     if left:

@@ -5,7 +5,7 @@
 // split from a 5 s sampling profile), and screenshots of each
 // phase. Usage: node page_figures.mjs SITE_DIR SHOT_DIR [SECONDS_OF_SHOW]
 // Environment: VIEWPORT=WIDTHxHEIGHT (default 1024x860); CPU_ONLY=1 stops
-// after scene A's CPU sample and its screenshot; PAGE_QUERY=mute (say) opens
+// after scene A's CPU sample and its screenshot (with the canvas's size); PAGE_QUERY=mute (say) opens
 // the page with those URL options.
 import { readFileSync, readdirSync, mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -107,40 +107,17 @@ async function profileMainThread(page, ms) {
   return share;
 }
 
-const server = await serve(site);
-const { browser, close } = await launchChromium();
-try {
-  const faults = [];
-  const page = await openPage(browser, server.url + (process.env.PAGE_QUERY ? '?' + process.env.PAGE_QUERY : ''), faults);
-  await page.setViewport({ width: viewWidth, height: viewHeight });
-  await page.keyboard.press('Space');
-  await page.waitForFunction(() => window.snow.textScreen().includes('AuToDeteCt'), { timeout: 20000 });
-  await sleep(1500);
-  await page.screenshot({ path: join(shots, '1-menu.png') });
-  await page.keyboard.press('Digit1');
-  const keyOne = Date.now();
-  const at = seconds => sleep(Math.max(0, keyOne + seconds * 1000 - Date.now()));
-  await page.waitForFunction(() => window.snow.videoMode === 0x13, { timeout: 20000 });
-  const sceneA = (Date.now() - keyOne) / 1000;
-  const framesBefore = await page.evaluate(() => window.snow.intervals.length);
-  const overrunsBefore = await page.evaluate(() => window.snow.overrunSlices);
-  await at(sceneA + 2);
-  const cpuBefore = sample(browser.process().pid);
-  await at(sceneA + 12);
-  const cpuAfter = sample(browser.process().pid);
-  await page.screenshot({ path: join(shots, '2-scene-a.png') });
-  if (cpuOnly) {
-    const picture = await page.evaluate(() => {
-      const box = document.getElementById('screen').getBoundingClientRect();
-      return `${Math.round(box.width)}x${Math.round(box.height)}`;
-    });
-    console.log(JSON.stringify({ viewport: `${viewWidth}x${viewHeight}`, canvasBox: picture,
-      cpuPercentOfOneCoreSceneA10s: { byProcessKind: share(cpuBefore, cpuAfter, 'kinds'),
-                                       rendererThreads: share(cpuBefore, cpuAfter, 'threads') }, faults }, null, 2));
-    await close();
-    server.close();
-    process.exit(0);
-  }
+// The canvas's size on the page, in CSS pixels.
+function canvasSize(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return `${Math.round(box.width)}x${Math.round(box.height)}`;
+  });
+}
+
+// From a second after scene A's CPU sample to the end of the show: the main
+// thread's profile, the pacing, the screenshots of the later phases, the sound.
+async function theRestOfTheShow(page, at, { sceneA, framesBefore, overrunsBefore, cpu }) {
   await at(sceneA + 13);
   const mainThread = await profileMainThread(page, 5000);
   await at(sceneA + 30);
@@ -166,15 +143,43 @@ try {
   await page.screenshot({ path: join(shots, '6-end.png') });
   const audio = await page.evaluate(() => window.snow.audio);
   const consoleTail = (await page.evaluate(() => window.snow.consoleText())).trim().split('\n').slice(-2);
-  console.log(JSON.stringify({
+  return {
     sceneAStartsAfterKey1: +sceneA.toFixed(2),
     pacingOver30sFromSceneA: pacing,
     machineSlicesCutShort: overruns,
-    cpuPercentOfOneCoreSceneA10s: { byProcessKind: share(cpuBefore, cpuAfter, 'kinds'),
-                                     rendererThreads: share(cpuBefore, cpuAfter, 'threads') },
+    cpuPercentOfOneCoreSceneA10s: cpu,
     mainThreadProfileSceneA5sPercentOfSamples: mainThread,
-    audio, consoleTail, faults,
-  }, null, 2));
+    audio, consoleTail,
+  };
+}
+
+const server = await serve(site);
+const { browser, close } = await launchChromium();
+try {
+  const faults = [];
+  const page = await openPage(browser, server.url + (process.env.PAGE_QUERY ? '?' + process.env.PAGE_QUERY : ''), faults);
+  await page.setViewport({ width: viewWidth, height: viewHeight });
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => window.snow.textScreen().includes('AuToDeteCt'), { timeout: 20000 });
+  await sleep(1500);
+  await page.screenshot({ path: join(shots, '1-menu.png') });
+  await page.keyboard.press('Digit1');
+  const keyOne = Date.now();
+  const at = seconds => sleep(Math.max(0, keyOne + seconds * 1000 - Date.now()));
+  await page.waitForFunction(() => window.snow.videoMode === 0x13, { timeout: 20000 });
+  const sceneA = (Date.now() - keyOne) / 1000;
+  const framesBefore = await page.evaluate(() => window.snow.intervals.length);
+  const overrunsBefore = await page.evaluate(() => window.snow.overrunSlices);
+  await at(sceneA + 2);
+  const cpuBefore = sample(browser.process().pid);
+  await at(sceneA + 12);
+  const cpuAfter = sample(browser.process().pid);
+  const cpu = { byProcessKind: share(cpuBefore, cpuAfter, 'kinds'), rendererThreads: share(cpuBefore, cpuAfter, 'threads') };
+  await page.screenshot({ path: join(shots, '2-scene-a.png') });
+  const figures = cpuOnly
+    ? { viewport: `${viewWidth}x${viewHeight}`, canvasSize: await canvasSize(page), cpuPercentOfOneCoreSceneA10s: cpu }
+    : await theRestOfTheShow(page, at, { sceneA, framesBefore, overrunsBefore, cpu });
+  console.log(JSON.stringify({ ...figures, faults }, null, 2));
 } finally {
   await close();
   server.close();
