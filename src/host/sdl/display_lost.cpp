@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "host/core/part_file.h"
@@ -16,7 +17,14 @@ namespace {
 using IoErrorHandler = int (*)(void* display);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
 
+// More than one thread may find the connection gone at once: the first ends
+// the process, the others wait for it to.
+std::atomic_flag ending = ATOMIC_FLAG_INIT;
+
 int EndAtOnce(void*) {
+  if (ending.test_and_set()) {
+    for (;;) pause();
+  }
   static constexpr char kMessage[] = "intro: the connection to the X display was lost\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   RemovePartsNow();
