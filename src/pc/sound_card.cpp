@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "pc/internal/card_parts.h"
@@ -50,20 +51,25 @@ void ResetMixer() {
   mixer[kMixerOutputRegister] = 0x11;   // mono, filter on (bits 0 and 4 read as set)
 }
 
-// Argument bytes that follow each command; commands this DSP does not know
-// take none (their would-be arguments then count as commands, as on the card).
-size_t ArgumentsOf(uint8_t cmd) {
+// The commands this card's DSP acts on, with the argument bytes that follow
+// each. A byte that is no command of its own is taken and dropped, as the
+// DSP of that version does; its would-be arguments then count as commands.
+std::optional<size_t> ArgumentsOf(uint8_t cmd) {
   switch (cmd) {
     case 0x10: case 0x40:
       return 1;
     case 0x48:
       return 2;
     case 0x41:
-      return Is16Series() ? 2 : 0;
+      return Is16Series() ? std::optional<size_t>(2) : std::nullopt;
     case 0xB6: case 0xC6:
-      return Is16Series() ? 3 : 0;
-    default:
+      return Is16Series() ? std::optional<size_t>(3) : std::nullopt;
+    case 0x1C: case 0x90: case 0x91:
+    case 0xD0: case 0xD1: case 0xD3: case 0xD4: case 0xD5: case 0xD6: case 0xD9: case 0xDA:
+    case 0xE1:
       return 0;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -141,8 +147,6 @@ void Execute() {
       readQueue.push_back(uint8_t(DspVersion(fitted.type) >> 8));
       readQueue.push_back(uint8_t(DspVersion(fitted.type)));
       break;
-    default:
-      break;
   }
 }
 
@@ -150,9 +154,11 @@ void WriteCommand(uint8_t value) {
   busyUntil = Now() + kCommandBusyTime;
   if (resetting || resetHeld) return;
   if (argumentsWanted == 0) {
+    const std::optional<size_t> wanted = ArgumentsOf(value);
+    if (!wanted) return;
     command = value;
     arguments.clear();
-    argumentsWanted = ArgumentsOf(value);
+    argumentsWanted = *wanted;
   } else {
     arguments.push_back(value);
   }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "card_ports.h"
 #include "pc/audio.h"
 #include "pc/cpu.h"
 #include "pc/dma.h"
 #include "pc/memory.h"
 #include "pc/pic.h"
+#include "support/card_ports.h"
 
 namespace {
 

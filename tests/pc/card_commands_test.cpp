@@ -1,0 +1,100 @@
+// The DSP's command bytes on every card type: whatever it is sent, with or
+// without arguments, the card never crashes and stays usable, and a command
+// its version does not know is taken and dropped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc/cpu.h"
+#include "pc/machine.h"
+#include "pc/sound_card.h"
+#include "support/card_ports.h"
+
+namespace {
+
+using card_test::ReadDsp;
+using card_test::ResetDsp;
+using card_test::WriteDsp;
+using pc::SoundCardType;
+
+constexpr uint16_t kBase = 0x220;
+constexpr uint32_t kRing = 0x30000;
+
+// Counts the card's interrupts on line 7, acknowledging them at the DSP.
+int interrupts = 0;
+
+void BootWithTheLineCounted(SoundCardType type) {
+  pc::Config config;
+  config.soundCard.type = type;
+  pc::Boot(config);
+  interrupts = 0;
+  pc::SetVector(0x0F, pc::RegisterNative("card commands irq", [](pc::Regs&) {
+    ++interrupts;
+    pc::In(kBase + 0x0E);
+    pc::Out(0x20, 0x20);
+  }));
+  pc::Out(0x21, uint8_t(pc::In(0x21) & ~0x80));
+  pc::Sti();
+}
+
+void ExpectVersion(SoundCardType type, const std::string& after) {
+  WriteDsp(kBase, 0xE1);
+  EXPECT_EQ(ReadDsp(kBase), pc::DspVersion(type) >> 8) << after;
+  EXPECT_EQ(ReadDsp(kBase), pc::DspVersion(type) & 0xFF) << after;
+}
+
+class CardCommandsTest : public testing::TestWithParam<SoundCardType> {};
+
+TEST_P(CardCommandsTest, EveryByteWithOrWithoutArgumentsLeavesTheCardUsable) {
+  const SoundCardType type = GetParam();
+  BootWithTheLineCounted(type);
+  for (int command = 0; command < 256; ++command) {
+    for (int arguments : {0, 3}) {
+      const std::string after = "after " + std::to_string(command) + " with " + std::to_string(arguments);
+      ASSERT_TRUE(ResetDsp(kBase)) << after;
+      card_test::ProgramDma8(1, kRing, 200, true);
+      WriteDsp(kBase, uint8_t(command));
+      for (int a = 1; a <= arguments; ++a) WriteDsp(kBase, uint8_t(a));
+      pc::Delay(pc::kMillisecond);
+
+      ASSERT_TRUE(ResetDsp(kBase)) << after;
+      ExpectVersion(type, after);
+      card_test::ProgramDma8(1, kRing, 200, true);
+      const int before = interrupts;
+      card_test::StartAutoInitOutput(kBase, type, 100);
+      pc::Delay(5 * pc::kMillisecond);
+      ASSERT_GT(interrupts, before) << after << ": an output started afresh plays";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, CardCommandsTest,
+                         testing::Values(SoundCardType::Sb1, SoundCardType::Sb2, SoundCardType::SbPro,
+                                         SoundCardType::Sb16),
+                         [](const testing::TestParamInfo<SoundCardType>& p) {
+                           return std::string(p.param == SoundCardType::Sb1   ? "Sb1"
+                                              : p.param == SoundCardType::Sb2 ? "Sb2"
+                                              : p.param == SoundCardType::SbPro ? "SbPro"
+                                                                                : "Sb16");
+                         });
+
+// The 16's rate and output commands mean nothing to the older DSPs: each is
+// dropped at once (the next byte is a command again) and starts nothing,
+// however long the channel stands ready.
+TEST(CardCommands, TheOlderCardsDropThe16sCommands) {
+  for (SoundCardType type : {SoundCardType::Sb1, SoundCardType::Sb2, SoundCardType::SbPro}) {
+    BootWithTheLineCounted(type);
+    ASSERT_TRUE(ResetDsp(kBase));
+    card_test::ProgramDma8(1, kRing, 0x10000, true);
+    WriteDsp(kBase, 0x40);
+    WriteDsp(kBase, 234);
+    for (int command : {0x41, 0xB6, 0xC6}) {
+      WriteDsp(kBase, uint8_t(command));
+      ExpectVersion(type, "after " + std::to_string(command) + " on type " + std::to_string(int(type)));
+    }
+    pc::Delay(3 * pc::kSecond);
+    EXPECT_EQ(interrupts, 0) << int(type);
+  }
+}
+
+}  // namespace
