@@ -17,24 +17,13 @@ using card_test::ResetDsp;
 using card_test::WriteDsp;
 using pc::SoundCardType;
 
-constexpr uint16_t kBase = 0x220;
+constexpr uint16_t kBase = card_test::kDefaultBase;
 constexpr uint32_t kRing = 0x30000;
 
-// Counts the card's interrupts on line 7, acknowledging them at the DSP.
-int interrupts = 0;
-
-void BootWithTheLineCounted(SoundCardType type) {
+void BootWith(SoundCardType type) {
   pc::Config config;
   config.soundCard.type = type;
   pc::Boot(config);
-  interrupts = 0;
-  pc::SetVector(0x0F, pc::RegisterNative("card commands irq", [](pc::Regs&) {
-    ++interrupts;
-    pc::In(kBase + 0x0E);
-    pc::Out(0x20, 0x20);
-  }));
-  pc::Out(0x21, uint8_t(pc::In(0x21) & ~0x80));
-  pc::Sti();
 }
 
 void ExpectVersion(SoundCardType type, const std::string& after) {
@@ -47,7 +36,9 @@ class CardCommandsTest : public testing::TestWithParam<SoundCardType> {};
 
 TEST_P(CardCommandsTest, EveryByteWithOrWithoutArgumentsLeavesTheCardUsable) {
   const SoundCardType type = GetParam();
-  BootWithTheLineCounted(type);
+  BootWith(type);
+  card_test::IrqCounter irqs;
+  irqs.Install(true);
   for (int command = 0; command < 256; ++command) {
     for (int arguments : {0, 3}) {
       const std::string after = "after " + std::to_string(command) + " with " + std::to_string(arguments);
@@ -60,10 +51,10 @@ TEST_P(CardCommandsTest, EveryByteWithOrWithoutArgumentsLeavesTheCardUsable) {
       ASSERT_TRUE(ResetDsp(kBase)) << after;
       ExpectVersion(type, after);
       card_test::ProgramDma8(1, kRing, 200, true);
-      const int before = interrupts;
+      const int before = irqs.count;
       card_test::StartAutoInitOutput(kBase, type, 100);
       pc::Delay(5 * pc::kMillisecond);
-      ASSERT_GT(interrupts, before) << after << ": an output started afresh plays";
+      ASSERT_GT(irqs.count, before) << after << ": an output started afresh plays";
     }
   }
 }
@@ -83,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Types, CardCommandsTest,
 // however long the channel stands ready.
 TEST(CardCommands, TheOlderCardsDropThe16sCommands) {
   for (SoundCardType type : {SoundCardType::Sb1, SoundCardType::Sb2, SoundCardType::SbPro}) {
-    BootWithTheLineCounted(type);
+    BootWith(type);
+  card_test::IrqCounter irqs;
+  irqs.Install(true);
     ASSERT_TRUE(ResetDsp(kBase));
     card_test::ProgramDma8(1, kRing, 0x10000, true);
     WriteDsp(kBase, 0x40);
@@ -93,7 +86,7 @@ TEST(CardCommands, TheOlderCardsDropThe16sCommands) {
       ExpectVersion(type, "after " + std::to_string(command) + " on type " + std::to_string(int(type)));
     }
     pc::Delay(3 * pc::kSecond);
-    EXPECT_EQ(interrupts, 0) << int(type);
+    EXPECT_EQ(irqs.count, 0) << int(type);
   }
 }
 

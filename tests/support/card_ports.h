@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/cpu.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/sound_card.h"
@@ -17,6 +18,22 @@ inline support::TestHost SoundHost() {
   host.keepSound = true;
   return host;
 }
+
+constexpr uint16_t kDefaultBase = 0x220;   // where a card is fitted unless a test says otherwise
+
+// Counts the card's interrupts on line 7; acknowledges them at the DSP when asked.
+struct IrqCounter {
+  int count = 0;
+  void Install(bool acknowledge) {
+    pc::SetVector(0x0F, pc::RegisterNative("card test irq", [this, acknowledge](pc::Regs&) {
+      ++count;
+      if (acknowledge) pc::In(kDefaultBase + 0x0E);
+      pc::Out(0x20, 0x20);
+    }));
+    pc::Out(0x21, uint8_t(pc::In(0x21) & ~0x80));
+    pc::Sti();
+  }
+};
 
 inline void WriteDsp(uint16_t base, uint8_t value) {
   for (int i = 0; i < 1000 && (pc::In(uint16_t(base + 0x0C)) & 0x80); ++i) {
