@@ -32,7 +32,7 @@ namespace {
 constexpr uint32_t kRing = 0x20000;             // the DMA ring: a 64 KB page of its own
 constexpr uint16_t kRingSegment = kRing >> 4;
 constexpr pc::Time kMostDelay = pc::kSecond / 2;  // of waiting, per input
-constexpr pc::Time kDriveTime = 30 * pc::kSecond;
+constexpr pc::Time kDriveTime = 5 * pc::kSecond;
 constexpr pc::SoundCardType kTypes[] = {pc::SoundCardType::None, pc::SoundCardType::Sb1, pc::SoundCardType::Sb2,
                                         pc::SoundCardType::SbPro, pc::SoundCardType::Sb16};
 constexpr uint8_t kIrqs[] = {2, 5, 7, 10};
