@@ -5,7 +5,7 @@
 #include "ems/ems.h"
 #include "intro/driver_state.h"
 #include "intro/sequence.h"
-#include "player/control.h"
+#include "player/internal/control.h"
 #include "settings/settings.h"
 #include "timer/timer.h"
 #include "vga/screen.h"

@@ -1,8 +1,8 @@
 // Setting an instrument on a channel and starting a note with it.
 #include <algorithm>
 
-#include "player/instrument.h"
-#include "player/sequencer.h"
+#include "player/internal/instrument.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 namespace {

@@ -1,5 +1,5 @@
 // Reading the module file through the run-time's files.
-#include "player/module_file.h"
+#include "player/internal/module_file.h"
 
 #include "rt/runtime.h"
 

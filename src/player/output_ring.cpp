@@ -1,5 +1,5 @@
 // The ring and its interrupt.
-#include "player/output_ring.h"
+#include "player/internal/output_ring.h"
 
 #include "blaster/irq.h"
 #include "blaster/output.h"
@@ -7,14 +7,14 @@
 #include "pc/cpu.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
-#include "player/control.h"
-#include "player/convert_block.h"
-#include "player/mix_tables.h"
-#include "player/output_buffers.h"
-#include "player/placement.h"
-#include "player/render.h"
-#include "player/ring_geometry.h"
-#include "player/sequencer.h"
+#include "player/internal/control.h"
+#include "player/internal/convert_block.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/output_buffers.h"
+#include "player/internal/placement.h"
+#include "player/internal/render.h"
+#include "player/internal/ring_geometry.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 namespace {

@@ -2,7 +2,7 @@
 // boundary or the block's end; each channel of it is one pass of the inner
 // loop (mix_loop.h), and the end of a sample is tested once per chunk, so a
 // chunk that crosses it goes on reading the guard area behind it.
-#include "player/render.h"
+#include "player/internal/render.h"
 
 #include <algorithm>
 
@@ -10,17 +10,17 @@
 #include "ems/ems.h"
 #include "pc/memory.h"
 #include "rt/runtime.h"
-#include "player/channel.h"
-#include "player/effects.h"
-#include "player/errors.h"
-#include "player/instrument.h"
-#include "player/mix_loop.h"
-#include "player/mix_tables.h"
-#include "player/module.h"
-#include "player/output_buffers.h"
-#include "player/placement.h"
-#include "player/ring_geometry.h"
-#include "player/sequencer.h"
+#include "player/internal/channel.h"
+#include "player/internal/effects.h"
+#include "player/internal/errors.h"
+#include "player/internal/instrument.h"
+#include "player/internal/mix_loop.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/module.h"
+#include "player/internal/output_buffers.h"
+#include "player/internal/placement.h"
+#include "player/internal/ring_geometry.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 namespace {

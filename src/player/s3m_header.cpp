@@ -1,11 +1,11 @@
 // Checking and taking the header.
-#include "player/s3m_header.h"
+#include "player/internal/s3m_header.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "player/channel.h"
-#include "player/module.h"
+#include "player/internal/channel.h"
+#include "player/internal/module.h"
 #include "s3m/s3m_layout.h"
 
 namespace player {

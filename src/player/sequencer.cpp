@@ -1,18 +1,18 @@
 // The row step and the order walk: which row plays, what each of its cells
 // does to its channel, and which row and order position come next.
-#include "player/sequencer.h"
+#include "player/internal/sequencer.h"
 
 #include "ems/ems.h"
 #include "pc/memory.h"
 #include "rt/runtime.h"
-#include "player/control.h"
-#include "player/effect_helpers.h"
-#include "player/effects.h"
-#include "player/errors.h"
-#include "player/instrument.h"
-#include "player/placement.h"
-#include "player/row_scratch.h"
-#include "player/song_end.h"
+#include "player/internal/control.h"
+#include "player/internal/effect_helpers.h"
+#include "player/internal/effects.h"
+#include "player/internal/errors.h"
+#include "player/internal/instrument.h"
+#include "player/internal/placement.h"
+#include "player/internal/row_scratch.h"
+#include "player/internal/song_end.h"
 
 namespace player {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pc/cpu.h"
-#include "player/errors.h"
-#include "player/sequencer.h"
+#include "player/internal/errors.h"
+#include "player/internal/sequencer.h"
 #include "song_stepper.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "ems/ems.h"
 #include "intro/fatal_error.h"
 #include "pc/machine.h"
-#include "player/control.h"
-#include "player/errors.h"
-#include "player/loader.h"
-#include "player/sequencer.h"
-#include "player/tick_dump.h"
+#include "player/internal/control.h"
+#include "player/internal/errors.h"
+#include "player/internal/loader.h"
+#include "player/internal/sequencer.h"
+#include "player/internal/tick_dump.h"
 #include "rt/runtime.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "ems/ems.h"
 #include "pc/cp437.h"
 #include "pc/emulated_ems.h"
-#include "player/instrument.h"
-#include "player/module.h"
-#include "player/placement.h"
+#include "player/internal/instrument.h"
+#include "player/internal/module.h"
+#include "player/internal/placement.h"
 #include "rt/runtime.h"
 
 namespace s3m_info {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "player/channel.h"
-#include "player/order_position.h"
+#include "player/internal/channel.h"
+#include "player/internal/order_position.h"
 
 namespace player {
 
