@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "apps/module_render.h"
-#include "player/internal/order_position.h"
+#include "player/player.h"
 #include "player/internal/ring_geometry.h"
 #include "player/internal/sequencer.h"
 

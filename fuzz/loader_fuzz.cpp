@@ -20,7 +20,7 @@
 #include "pc/emulated_ems.h"
 #include "pc/machine.h"
 #include "player/internal/control.h"
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/loader.h"
 #include "player/internal/module.h"

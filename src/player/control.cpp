@@ -9,15 +9,13 @@
 #include "player/internal/channel.h"
 #include "player/internal/dos_memory.h"
 #include "player/internal/effects.h"
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/mix_tables.h"
 #include "player/internal/module.h"
-#include "player/internal/order_position.h"
 #include "player/internal/output_buffers.h"
 #include "player/internal/output_ring.h"
 #include "player/internal/placement.h"
-#include "player/internal/playback.h"
 #include "player/internal/sequencer.h"
 #include "rt/runtime.h"
 #include "vga/screen.h"
@@ -40,6 +38,9 @@ void InitPlayer() {
   RegisterSoundInterrupt();
   BuildWaveTables();
   ResetSequencer();
+  SetPassLimit(0);
+  SetBlockTap({});
+  MeterChannels = false;
   OutputBuffersAllocated = false;
   DeviceReady = false;
   savedExitProc = rt::ExitProc;

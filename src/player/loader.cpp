@@ -12,7 +12,7 @@
 #include "ems/ems.h"
 #include "player/internal/control.h"
 #include "player/internal/dos_memory.h"
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/load_items.h"
 #include "player/internal/module.h"

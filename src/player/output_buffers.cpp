@@ -3,7 +3,7 @@
 
 #include "player/internal/control.h"
 #include "player/internal/dos_memory.h"
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/mix_tables.h"
 #include "player/internal/ring_geometry.h"
 

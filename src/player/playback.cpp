@@ -1,7 +1,7 @@
 // The start of playback, in the order the card needs it: the interrupt
 // hooked, the output set up, the format and the tables, the sequencer at its
 // start, then the ring.
-#include "player/internal/playback.h"
+#include "player/player.h"
 
 #include <algorithm>
 
@@ -10,7 +10,6 @@
 #include "blaster/sound_setup.h"
 #include "player/internal/control.h"
 #include "player/internal/dos_memory.h"
-#include "player/internal/errors.h"
 #include "player/internal/mix_tables.h"
 #include "player/internal/module.h"
 #include "player/internal/output_buffers.h"

@@ -41,6 +41,7 @@ PlayerError TakeModuleHeader(std::span<const uint8_t, kHeaderBytes> h) {
   m.InstrumentCount = Word(h, at::kInstrumentCount);
   m.PatternCount = Word(h, at::kPatternCount);
   m.AmigaLimits = (Word(h, at::kFlags) & kAmigaLimitsFlag) != 0;
+  m.TrackerWord = cwtv;
   m.TrackerVersion = TrackerVersionNumber(cwtv);
   uint16_t sampleFormat = Word(h, at::kSampleFormat);
   m.SignedSamples = sampleFormat == s3m::kSignedSamples;

@@ -8,11 +8,11 @@
 #include "player/internal/control.h"
 #include "player/internal/effect_helpers.h"
 #include "player/internal/effects.h"
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/placement.h"
 #include "player/internal/row_scratch.h"
-#include "player/internal/song_end.h"
+#include "player/internal/song_passes.h"
 
 namespace player {
 namespace {
@@ -176,14 +176,17 @@ void PlayRow() {
   Scratch.jumpPending = Scratch.breakPending = Scratch.loopPending = Scratch.globalVolumePending = false;
   Scratch.repeatRow = PatternDelay != 0;
   PlayedRow = Row;
+  if (!Scratch.repeatRow) NoteRowStart();
   const uint8_t pattern = OrderList[OrderPosition];
   if (pattern >= kOrderSkip) {
     NextOrder();
+    NoteNextPosition();
     return;
   }
   const pc::FarPtr start = PatternStart(pattern);
   if (start.IsNull()) {
     NextRow();
+    NoteNextPosition();
     return;
   }
   const uint8_t channels = ModuleInfo.ChannelCount;
@@ -198,6 +201,7 @@ void PlayRow() {
   // or loop of the row acts after its last repetition.
   if (PatternDelay > 1) return;
   ChooseNextRow();
+  NoteNextPosition();
 }
 
 void ResetWaveforms() {
@@ -235,6 +239,7 @@ void StartSequencer() {
   SongStopped = false;
   FramesLeftInTick = 0;
   ResetWaveforms();
+  ResetPasses();
 }
 
 void SequenceTick() {

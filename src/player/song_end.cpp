@@ -1,5 +1,5 @@
 // The song-end rule: which order position is the song's last.
-#include "player/internal/song_end.h"
+#include "player/player.h"
 
 #include "player/internal/control.h"
 #include "player/internal/module.h"

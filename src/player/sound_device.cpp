@@ -1,5 +1,5 @@
 // The choice of sound device, joined to the setup screen's method.
-#include "player/internal/sound_device.h"
+#include "player/player.h"
 
 #include "blaster/detection.h"
 #include "player/internal/control.h"

@@ -1,5 +1,5 @@
 // The per-tick dump of the sequencer's state.
-#include "player/internal/tick_dump.h"
+#include "player/player.h"
 
 #include <cstdio>
 

@@ -10,7 +10,7 @@
 #include "pc/cpu.h"
 #include "pc/machine.h"
 #include "player/internal/control.h"
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/loader.h"
 #include "player/internal/module.h"

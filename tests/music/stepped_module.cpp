@@ -12,7 +12,7 @@
 #include "player/internal/control.h"
 #include "player/internal/loader.h"
 #include "player/internal/sequencer.h"
-#include "player/internal/tick_dump.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "settings/settings.h"
 #include "support/test_host.h"

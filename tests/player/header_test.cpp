@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/internal/channel.h"
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/module.h"
 #include "player/internal/s3m_header.h"
 #include "rt/runtime.h"

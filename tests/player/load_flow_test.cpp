@@ -14,7 +14,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "player/internal/control.h"
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/loader.h"
 #include "player/internal/module.h"

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/module.h"
 #include "player/internal/pattern_unpack.h"
 #include "support/machine_harness.h"

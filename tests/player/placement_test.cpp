@@ -6,7 +6,7 @@
 
 #include "pc/cpu.h"
 #include "pc/emulated_ems.h"
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/loader.h"
 #include "player/internal/module.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "player/internal/errors.h"
+#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/module.h"
 #include "support/machine_harness.h"

@@ -5,7 +5,7 @@
 #include "pc/machine.h"
 #include "pc/ports.h"
 #include "player/internal/control.h"
-#include "player/internal/sound_device.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "player/internal/control.h"
 #include "player/internal/sequencer.h"
-#include "player/internal/tick_dump.h"
+#include "player/player.h"
 #include "song_stepper.h"
 
 namespace {

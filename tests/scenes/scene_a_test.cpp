@@ -11,7 +11,7 @@
 #include "pc/machine.h"
 #include "pc/pit.h"
 #include "pc/vga_card.h"
-#include "player/internal/order_position.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "scenes/scene_a.h"
 #include "settings/settings.h"

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "player/internal/channel.h"
-#include "player/internal/order_position.h"
+#include "player/player.h"
+#include "s3m/s3m_layout.h"
 
 namespace player {
 
@@ -47,10 +48,9 @@ constexpr uint32_t TablePeriod(uint8_t note, uint32_t c2Speed) {
 }
 constexpr uint8_t kDefaultTempo = 125;       // when a module's own tempo is unusable
 
-// Note byte values besides octave << 4 | semitone.
-constexpr uint8_t kNoNote = 0xFF;
-constexpr uint8_t kNoteCut = 0xFE;
-constexpr uint8_t kNoVolume = 0xFF;
+using s3m::kNoNote;
+using s3m::kNoteCut;
+using s3m::kNoVolume;
 
 // One tick of the song: a new row when the row's ticks are used up.
 void TickStep();
