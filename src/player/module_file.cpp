@@ -7,6 +7,7 @@ namespace player {
 namespace {
 
 rt::File file;
+uint32_t ReadPosition = 0;          // the file offset of the next byte read
 std::string openedName;             // the name that opened, for reopening
 pc::FarPtr skipBuffer{};
 
