@@ -41,6 +41,7 @@ void InitPlayer() {
   SetPassLimit(0);
   SetBlockTap({});
   MeterChannels = false;
+  MutedChannels.fill(false);
   OutputBuffersAllocated = false;
   DeviceReady = false;
   savedExitProc = rt::ExitProc;

@@ -59,4 +59,15 @@ ChannelState Channel(int channel) {
 
 void SetChannelMetering(bool on) { MeterChannels = on; }
 
+void SetChannelMuted(int channel, bool muted) {
+  if (channel >= 0 && channel < kMaxChannels) MutedChannels[size_t(channel)] = muted;
+}
+
+bool ChannelMuted(int channel) { return channel >= 0 && channel < kMaxChannels && MutedChannels[size_t(channel)]; }
+
+void GoToOrder(uint8_t order) {
+  StartFromOrder(order);
+  SongOver = SongStopped;
+}
+
 }  // namespace player

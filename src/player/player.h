@@ -4,9 +4,9 @@
 //
 // The player is a unit of module-level state: one module, one playback, one
 // program on the machine at a time. Every call below runs inside the program
-// on the virtual PC (the machine's thread), never inside the sound interrupt.
-// Once StartPlayback has returned, the sound interrupt runs the whole player;
-// the foreground then only reads what this header shows.
+// on the virtual PC (the machine's thread). Once StartPlayback has returned,
+// the sound interrupt runs the whole player; the foreground then only reads
+// what this header shows (the views may also be read from the block tap).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -244,5 +244,15 @@ ChannelState Channel(int channel);
 // Measures every channel's peak while it mixes (off at the start: the intro
 // does not need it).
 void SetChannelMetering(bool on);
+// A muted channel goes on playing (its sample position, its effects) without
+// being heard; its peak is 0. No channel is muted at the start.
+void SetChannelMuted(int channel, bool muted);
+bool ChannelMuted(int channel);
+
+// From the next tick on the song plays from row 0 of order position `order`
+// (a marker entry there passes on as the order walk does; past the song's
+// last position it ends or, with LoopSong, starts again). The pass counter
+// starts afresh there. Also after the song's end: playback goes on.
+void GoToOrder(uint8_t order);
 
 }  // namespace player

@@ -79,10 +79,10 @@ uint8_t SamplePeak(const uint8_t* sample, uint32_t from, uint32_t to, int volume
 
 // The chunk's frames of one channel, from `firstWord` on.
 template <bool kStereo>
-void MixChannel(ChannelRecord& c, uint8_t& peak, int firstWord, int frames) {
-  if (c.SampleSegment == 0) {
+void MixChannel(ChannelRecord& c, bool muted, uint8_t& peak, int firstWord, int frames) {
+  if (c.SampleSegment == 0 || muted) {
     // An instrument whose data never loaded plays as silence, without reading
-    // what lies at segment 0.
+    // what lies at segment 0; so does a muted channel.
     c.Position += uint32_t(frames) * c.Step;
     return;
   }
@@ -141,11 +141,11 @@ void Render() {
       if (TickStarted && TickCountdown != Speed) RunTickEffect(c);
       if (!c.Active) continue;
       if (kStereo) {
-        MixChannel<true>(c, RenderedPeaks[n], BlockPosition + (c.ChannelType == kRightChannel ? 1 : 0), frames);
+        MixChannel<true>(c, MutedChannels[n], RenderedPeaks[n], BlockPosition + (c.ChannelType == kRightChannel ? 1 : 0), frames);
         PassSampleEnd(c);
       } else {
         PassSampleEnd(c);
-        if (c.Active) MixChannel<false>(c, RenderedPeaks[n], BlockPosition, frames);
+        if (c.Active) MixChannel<false>(c, MutedChannels[n], RenderedPeaks[n], BlockPosition, frames);
       }
     }
     BlockPosition = uint16_t(BlockPosition + ChunkLength);

@@ -242,6 +242,18 @@ void StartSequencer() {
   ResetPasses();
 }
 
+void StartFromOrder(uint8_t order) {
+  Row = 0;
+  TickCountdown = 1;
+  PatternDelay = 0;
+  PatternLoopActive = false;
+  SongStopped = false;
+  OrderPosition = order;
+  EnterOrder();
+  if (!SongStopped && OrderList[OrderPosition] >= kOrderSkip) NextOrder();
+  ResetPasses();
+}
+
 void SequenceTick() {
   if (SongStopped) return;
   TickStep();

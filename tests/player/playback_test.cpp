@@ -125,6 +125,22 @@ TEST_F(PlaybackTest, TheTapSeesEachBlockTheCardFinishedAndTheChannelViewItsPeak)
   EXPECT_EQ(peaks[1], 127 * 63 / 64);   // the top sample byte, unsigned 255: +127
 }
 
+// A muted channel is not heard, and comes back where it would be.
+TEST_F(PlaybackTest, AMutedChannelIsSilentAndPlaysOnUnheard) {
+  Play(ToneModule(), [&] {
+    player::SetChannelMetering(true);
+    player::SetChannelMuted(0, true);
+    StartMusic(true);
+    EXPECT_TRUE(player::ChannelMuted(0));
+    for (int k = 1; k < player::BlockCount; ++k) EXPECT_TRUE(AllSilent(RingBlock(k))) << "block " << k;
+    player::SetChannelMuted(0, false);
+    WaitFor(20 * pc::kMillisecond);
+    EXPECT_TRUE(player::Channel(0).active);
+    EXPECT_GT(player::Channel(0).peak, 0);
+    player::StopPlayback();
+  });
+}
+
 // Block 0 is what the card plays first; the first fill starts at block 1.
 TEST_F(PlaybackTest, TheMusicStartsInBlockOneAfterASilentBlockZero) {
   Play(ToneModule(), [] {

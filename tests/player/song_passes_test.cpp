@@ -103,4 +103,34 @@ TEST(SongPasses, APatternLoopsRepetitionsAreNotAReturn) {
   EXPECT_TRUE(once.stopped);
 }
 
+// Going to an order: its row 0 plays at the next tick, a marker there passes
+// on to the next pattern, and the passes count from there.
+TEST(GoToOrder, TheNextTickPlaysRowZeroThereAndThePassesStartAfresh) {
+  Module m = Song({0, 254, 1, 2}, 3);
+  m.initialSpeed = 1;
+  StepOptions options;
+  options.loop = true;
+  options.beforeTick = [](uint32_t tick) {
+    if (tick == 5) player::GoToOrder(1);
+    if (tick == 5 + 64 + 3) player::GoToOrder(0);
+  };
+  const Steps steps = StepSong(m, 5 + 64 + 3 + 64 * 3 + 1, options);
+  EXPECT_EQ(steps.ticks[4].fromOrder, 0);
+  EXPECT_EQ(steps.ticks[5].fromOrder, 2) << "the skip marker passed on";
+  EXPECT_EQ(steps.ticks[5].row, 0);
+  EXPECT_EQ(steps.ticks[5 + 64].fromOrder, 3);
+  const size_t back = 5 + 64 + 3;
+  EXPECT_EQ(steps.ticks[back].fromOrder, 0);
+  EXPECT_EQ(steps.ticks[back].row, 0);
+  // From order 0 the whole song is one pass: orders 0, 2 and 3 (64 rows each).
+  uint32_t passes = 99;
+  StepOptions counting = options;
+  counting.beforeTick = [&](uint32_t tick) {
+    if (tick == 5) player::GoToOrder(0);
+    if (tick == 5 + 64 * 3) passes = player::SongPasses();
+  };
+  StepSong(m, 5 + 64 * 3 + 1, counting);
+  EXPECT_EQ(passes, 1u);
+}
+
 }  // namespace

@@ -18,6 +18,8 @@ using ChannelPeaks = std::array<uint8_t, kMaxChannels>;
 // The peaks of the block rendered last; all 0 while metering is off.
 inline ChannelPeaks RenderedPeaks{};
 inline bool MeterChannels = false;
+// Channels mixed as silence.
+inline std::array<bool, kMaxChannels> MutedChannels{};
 
 // Fills BlockBytes words of MixAccumulator: RenderStereo when the card plays
 // stereo, else RenderMono.

@@ -78,6 +78,9 @@ void ResetSequencer();
 // it: order 0, row 0, the module's speed and tempo, the first tick due at once.
 void StartSequencer();
 
+// The next tick plays row 0 of order position `order` (GoToOrder, player.h).
+void StartFromOrder(uint8_t order);
+
 // One tick as the renderer runs it: TickStep, then, except on a row's first
 // tick, the per-tick effect of every played channel. Nothing once SongStopped.
 void SequenceTick();
