@@ -9,7 +9,6 @@
 #include "player/internal/channel.h"
 #include "player/internal/dos_memory.h"
 #include "player/internal/effects.h"
-#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/mix_tables.h"
 #include "player/internal/module.h"
@@ -17,6 +16,7 @@
 #include "player/internal/output_ring.h"
 #include "player/internal/placement.h"
 #include "player/internal/sequencer.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "vga/screen.h"
 

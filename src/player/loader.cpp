@@ -12,7 +12,6 @@
 #include "ems/ems.h"
 #include "player/internal/control.h"
 #include "player/internal/dos_memory.h"
-#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/load_items.h"
 #include "player/internal/module.h"
@@ -20,6 +19,7 @@
 #include "player/internal/placement.h"
 #include "player/internal/s3m_header.h"
 #include "player/internal/sequencer.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 
 namespace player {

@@ -3,9 +3,9 @@
 
 #include "player/internal/control.h"
 #include "player/internal/dos_memory.h"
-#include "player/player.h"
 #include "player/internal/mix_tables.h"
 #include "player/internal/ring_geometry.h"
+#include "player/player.h"
 
 namespace player {
 

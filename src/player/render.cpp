@@ -9,10 +9,8 @@
 #include "blaster/sound_setup.h"
 #include "ems/ems.h"
 #include "pc/memory.h"
-#include "rt/runtime.h"
 #include "player/internal/channel.h"
 #include "player/internal/effects.h"
-#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/mix_loop.h"
 #include "player/internal/mix_tables.h"
@@ -21,6 +19,8 @@
 #include "player/internal/placement.h"
 #include "player/internal/ring_geometry.h"
 #include "player/internal/sequencer.h"
+#include "player/player.h"
+#include "rt/runtime.h"
 
 namespace player {
 namespace {

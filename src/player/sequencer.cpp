@@ -4,15 +4,15 @@
 
 #include "ems/ems.h"
 #include "pc/memory.h"
-#include "rt/runtime.h"
 #include "player/internal/control.h"
 #include "player/internal/effect_helpers.h"
 #include "player/internal/effects.h"
-#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/placement.h"
 #include "player/internal/row_scratch.h"
 #include "player/internal/song_passes.h"
+#include "player/player.h"
+#include "rt/runtime.h"
 
 namespace player {
 namespace {

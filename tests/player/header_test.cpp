@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "player/internal/channel.h"
-#include "player/player.h"
 #include "player/internal/module.h"
 #include "player/internal/s3m_header.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
 #include "support/s3m_builder.h"

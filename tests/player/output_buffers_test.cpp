@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "support/machine_harness.h"
 #include "player/internal/control.h"
 #include "player/internal/dos_memory.h"
-#include "player/player.h"
 #include "player/internal/mix_tables.h"
 #include "player/internal/output_buffers.h"
 #include "player/internal/ring_geometry.h"
+#include "player/player.h"
+#include "support/machine_harness.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "scenes/scene_a.h"
 #include "settings/settings.h"
 #include "support/page_machine.h"
+#include "support/test_host.h"
 #include "timer/timer.h"
 #include "vga/sprite_sheet.h"
-#include "support/test_host.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "pc/emulated_ems.h"
 #include "pc/memory.h"
 #include "player/internal/control.h"
-#include "player/player.h"
 #include "player/internal/instrument.h"
 #include "player/internal/loader.h"
 #include "player/internal/module.h"
 #include "player/internal/placement.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "support/test_host.h"
 

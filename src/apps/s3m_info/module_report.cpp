@@ -8,8 +8,8 @@
 #include "pc/cp437.h"
 #include "pc/emulated_ems.h"
 #include "player/player.h"
-#include "s3m/s3m_layout.h"
 #include "rt/runtime.h"
+#include "s3m/s3m_layout.h"
 
 namespace s3m_info {
 namespace {
