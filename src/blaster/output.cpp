@@ -4,6 +4,7 @@
 
 #include "blaster/dsp.h"
 #include "blaster/sound_setup.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace blaster {
@@ -14,16 +15,19 @@ constexpr uint32_t kTimeConstantClock = 1'000'000;   // the time constant counts
 constexpr uint8_t kMixerOutput = 0x0E;
 constexpr uint8_t kMixerStereo = 0x02;
 constexpr uint8_t kMixerFilterOff = 0x20;
-constexpr uint8_t kDmaModeRead = 0x48;       // single transfer, increment, memory to device
-constexpr uint8_t kDmaModeAutoInit = 0x10;
-constexpr uint8_t kDmaMaskBit = 0x04;
+// Single transfer, address incrementing, memory to the device.
+constexpr uint8_t kDmaModeRead = pc::kDmaModeSingle | pc::kDmaModeReadFromMemory;
 
-bool Is16Series() { return SoundSetup.CardType == 6; }
+bool Is16Series() { return SoundSetup.CardType == kCardTypeSb16; }
 
-// Types 2, 4 and 5 have an output filter; it is switched off for music.
+// The Pro types have an output filter; it is switched off for music.
 bool HasOutputFilter() {
   uint8_t t = SoundSetup.CardType;
-  return t == 2 || t == 4 || t == 5;
+  return t == kCardTypeSbPro || t == kCardTypeSbPro2 || t == kCardTypeSbProMca;
+}
+
+uint8_t DmaMode(uint8_t channelBits, bool autoInit) {
+  return uint8_t(kDmaModeRead + (autoInit ? pc::kDmaModeAutoInit : 0) + channelBits);
 }
 
 void SetMixerBits(uint8_t bits) { WriteMixer(kMixerOutput, uint8_t(ReadMixer(kMixerOutput) | bits)); }
@@ -39,39 +43,38 @@ void ProgramByteChannel(uint32_t physical, uint16_t length, bool autoInit) {
   if (channel > 3) return;
   // The stereo cards' left/right order starts with the next byte after a
   // sample in direct mode.
-  if (SoundSetup.StereoOutput && SoundSetup.CardType < 6) {
+  if (SoundSetup.StereoOutput && SoundSetup.CardType < kCardTypeSb16) {
     WriteDsp(0x10);
     WriteDsp(0x80);
   }
-  pc::Out(0x0A, uint8_t(kDmaMaskBit + channel));
-  pc::Out(0x0C, 0);
-  pc::Out(0x0B, uint8_t(kDmaModeRead + (autoInit ? kDmaModeAutoInit : 0) + channel));
-  uint16_t addressPort = uint16_t(2 * channel);
-  pc::Out(addressPort, uint8_t(physical));
-  pc::Out(addressPort, uint8_t(physical >> 8));
+  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), uint8_t(pc::kDmaMaskBit + channel));
+  pc::Out(pc::DmaPort(channel, pc::kDmaFlipFlopRegister), 0);
+  pc::Out(pc::DmaPort(channel, pc::kDmaModeRegister), DmaMode(channel, autoInit));
+  pc::Out(pc::DmaAddressPort(channel), uint8_t(physical));
+  pc::Out(pc::DmaAddressPort(channel), uint8_t(physical >> 8));
   pc::Out(DmaPagePortTable[channel], uint8_t(physical >> 16));
   uint16_t last = uint16_t(length - 1);
-  pc::Out(uint16_t(addressPort + 1), uint8_t(last));
-  pc::Out(uint16_t(addressPort + 1), uint8_t(last >> 8));
-  pc::Out(0x0A, channel);
+  pc::Out(pc::DmaCountPort(channel), uint8_t(last));
+  pc::Out(pc::DmaCountPort(channel), uint8_t(last >> 8));
+  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), channel);
 }
 
 // A word channel counts words from a word address; its page register drops bit 0.
 void ProgramWordChannel(uint32_t physical, uint16_t length, bool autoInit) {
-  if (SoundSetup.Dma16 < 4 || SoundSetup.Dma16 > 7) return;
-  uint8_t n = uint8_t(SoundSetup.Dma16 - 4);
-  pc::Out(0xD4, uint8_t(kDmaMaskBit + n));
-  pc::Out(0xD8, 0);
-  pc::Out(0xD6, uint8_t(kDmaModeRead + (autoInit ? kDmaModeAutoInit : 0) + n));
-  uint16_t addressPort = uint16_t(0xC0 + 4 * n);
+  uint8_t channel = SoundSetup.Dma16;
+  if (channel < 4 || channel > 7) return;
+  uint8_t n = uint8_t(channel - 4);
+  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), uint8_t(pc::kDmaMaskBit + n));
+  pc::Out(pc::DmaPort(channel, pc::kDmaFlipFlopRegister), 0);
+  pc::Out(pc::DmaPort(channel, pc::kDmaModeRegister), DmaMode(n, autoInit));
   uint32_t words = physical >> 1;
-  pc::Out(addressPort, uint8_t(words));
-  pc::Out(addressPort, uint8_t(words >> 8));
-  pc::Out(DmaPagePortTable[SoundSetup.Dma16], uint8_t((physical >> 16) & 0x0E));
+  pc::Out(pc::DmaAddressPort(channel), uint8_t(words));
+  pc::Out(pc::DmaAddressPort(channel), uint8_t(words >> 8));
+  pc::Out(DmaPagePortTable[channel], uint8_t((physical >> 16) & 0x0E));
   uint16_t last = uint16_t(length - 1);
-  pc::Out(uint16_t(addressPort + 2), uint8_t(last));
-  pc::Out(uint16_t(addressPort + 2), uint8_t(last >> 8));
-  pc::Out(0xD4, n);
+  pc::Out(pc::DmaCountPort(channel), uint8_t(last));
+  pc::Out(pc::DmaCountPort(channel), uint8_t(last >> 8));
+  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), n);
 }
 
 uint8_t ModeByte() {
@@ -90,8 +93,8 @@ void ClampOutputFormat(uint16_t& rate, bool& stereo) {
 }
 
 void SetupOutput(uint16_t& rate, bool stereo, bool sixteenBit) {
-  pc::In(uint16_t(SoundSetup.BasePort + 0x0E));   // clears pending interrupt requests
-  pc::In(uint16_t(SoundSetup.BasePort + 0x0F));
+  pc::In(CardPort(kDspReadStatusOffset));   // clears pending interrupt requests
+  pc::In(CardPort(kDspAck16Offset));
   StopDsp();
   ClampOutputFormat(rate, stereo);
   SoundSetup.SixteenBitOutput = Is16Series() && sixteenBit;
@@ -137,7 +140,7 @@ void StartAutoInitOutput(uint16_t blockLength) {
   if (!Is16Series()) {
     WriteDsp(0x48);
     WriteLength(blockLength);
-    WriteDsp(SoundSetup.CardType == 1 ? 0x1C : 0x90);
+    WriteDsp(SoundSetup.CardType == kCardTypeSb1 ? 0x1C : 0x90);
   } else {
     WriteDsp(SoundSetup.SixteenBitOutput ? 0xB6 : 0xC6);
     WriteDsp(ModeByte());
@@ -157,7 +160,7 @@ void StopDsp() {
   for (uint8_t command : kHaltEverything) WriteDsp(command);
   ResetDsp(SoundSetup.BasePort);
   // The channel itself, not 4 + channel: it is left unmasked.
-  pc::Out(0x0A, SoundSetup.Dma8);
+  pc::Out(pc::DmaPort(0, pc::kDmaSingleMaskRegister), SoundSetup.Dma8);
 }
 
 }  // namespace blaster

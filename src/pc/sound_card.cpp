@@ -8,6 +8,7 @@
 
 #include "pc/internal/card_parts.h"
 #include "pc/internal/device.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace pc {
@@ -207,7 +208,7 @@ uint8_t ReadReadStatus() {
 }
 
 void WriteMixer(uint16_t port, uint8_t value) {
-  if (port == fitted.port + 4) {
+  if (port == fitted.port + kMixerIndexOffset) {
     mixerIndex = value;
   } else if (mixerIndex == 0x00) {   // any write to register 0 resets the mixer
     ResetMixer();
@@ -216,7 +217,9 @@ void WriteMixer(uint16_t port, uint8_t value) {
   }
 }
 
-uint8_t ReadMixer(uint16_t port) { return port == fitted.port + 4 ? mixerIndex : mixer[mixerIndex]; }
+uint8_t ReadMixer(uint16_t port) {
+  return port == fitted.port + kMixerIndexOffset ? mixerIndex : mixer[mixerIndex];
+}
 
 }  // namespace
 
@@ -241,14 +244,14 @@ void InstallSoundCard(const Config& config) {
   if (fitted.type == SoundCardType::None) return;
 
   uint16_t base = fitted.port;
-  if (HasMixer()) ClaimPorts(uint16_t(base + 4), 2, ReadMixer, WriteMixer);
-  ClaimPort(uint16_t(base + 6), {}, [](uint16_t, uint8_t v) { WriteReset(v); });
-  ClaimPort(uint16_t(base + 0x0A), [](uint16_t) { return ReadData(); }, {});
-  ClaimPort(uint16_t(base + 0x0C), [](uint16_t) { return ReadWriteStatus(); },
+  if (HasMixer()) ClaimPorts(uint16_t(base + kMixerIndexOffset), 2, ReadMixer, WriteMixer);
+  ClaimPort(uint16_t(base + kDspResetOffset), {}, [](uint16_t, uint8_t v) { WriteReset(v); });
+  ClaimPort(uint16_t(base + kDspReadDataOffset), [](uint16_t) { return ReadData(); }, {});
+  ClaimPort(uint16_t(base + kDspWriteOffset), [](uint16_t) { return ReadWriteStatus(); },
             [](uint16_t, uint8_t v) { WriteCommand(v); });
-  ClaimPort(uint16_t(base + 0x0E), [](uint16_t) { return ReadReadStatus(); }, {});
+  ClaimPort(uint16_t(base + kDspReadStatusOffset), [](uint16_t) { return ReadReadStatus(); }, {});
   if (Is16Series()) {
-    ClaimPort(uint16_t(base + 0x0F), [](uint16_t) {
+    ClaimPort(uint16_t(base + kDspAck16Offset), [](uint16_t) {
       card::AcknowledgeIrq(true);
       return uint8_t(0xFF);
     }, {});
@@ -265,13 +268,13 @@ uint16_t DspVersion(SoundCardType type) {
   }
 }
 
-int BlasterTypeNumber(SoundCardType type) {
+uint8_t BlasterTypeNumber(SoundCardType type) {
   switch (type) {
-    case SoundCardType::Sb1: return 1;
-    case SoundCardType::Sb2: return 3;
-    case SoundCardType::SbPro: return 4;
-    case SoundCardType::Sb16: return 6;
-    default: return 0;
+    case SoundCardType::Sb1: return kCardTypeSb1;
+    case SoundCardType::Sb2: return kCardTypeSb2;
+    case SoundCardType::SbPro: return kCardTypeSbPro2;
+    case SoundCardType::Sb16: return kCardTypeSb16;
+    default: return kCardTypeNone;
   }
 }
 
