@@ -103,6 +103,9 @@ void Start16SeriesOutput(bool sixteenBit, uint8_t mode, uint32_t length) {
 
 void Execute() {
   const std::vector<uint8_t>& a = arguments;
+  // The 16-series' own commands are unknown to the older cards: they took
+  // no arguments there, and do nothing.
+  if (!Is16Series() && (command == 0x41 || command == 0xB6 || command == 0xC6)) return;
   switch (command) {
     case 0x10:   // one sample in direct mode: too short to hear, nothing is played
       break;
