@@ -12,9 +12,6 @@ namespace {
 
 constexpr uint16_t kMinimumRate = 4000;
 constexpr uint32_t kTimeConstantClock = 1'000'000;   // the time constant counts microseconds
-constexpr uint8_t kMixerOutput = 0x0E;
-constexpr uint8_t kMixerStereo = 0x02;
-constexpr uint8_t kMixerFilterOff = 0x20;
 // Single transfer, address incrementing, memory to the device.
 constexpr uint8_t kDmaModeRead = pc::kDmaModeSingle | pc::kDmaModeReadFromMemory;
 
@@ -26,16 +23,31 @@ bool HasOutputFilter() {
   return t == kCardTypeSbPro || t == kCardTypeSbPro2 || t == kCardTypeSbProMca;
 }
 
-uint8_t DmaMode(uint8_t channelBits, bool autoInit) {
-  return uint8_t(kDmaModeRead + (autoInit ? pc::kDmaModeAutoInit : 0) + channelBits);
+void SetMixerBits(uint8_t bits) {
+  WriteMixer(pc::kMixerOutputRegister, uint8_t(ReadMixer(pc::kMixerOutputRegister) | bits));
 }
-
-void SetMixerBits(uint8_t bits) { WriteMixer(kMixerOutput, uint8_t(ReadMixer(kMixerOutput) | bits)); }
 
 void WriteLength(uint16_t length) {
   uint16_t last = uint16_t(length - 1);
   WriteDsp(uint8_t(last));
   WriteDsp(uint8_t(last >> 8));
+}
+
+// Masks the channel (0..7), programs it and unmasks it: `address` and
+// `length` in its own units, `page` its page register.
+void ProgramChannel(uint8_t channel, uint16_t address, uint8_t page, uint16_t length, bool autoInit) {
+  const uint8_t bits = uint8_t(channel & 3);   // the channel at its controller
+  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), uint8_t(pc::kDmaMaskBit + bits));
+  pc::Out(pc::DmaPort(channel, pc::kDmaFlipFlopRegister), 0);
+  pc::Out(pc::DmaPort(channel, pc::kDmaModeRegister),
+          uint8_t(kDmaModeRead + (autoInit ? pc::kDmaModeAutoInit : 0) + bits));
+  pc::Out(pc::DmaAddressPort(channel), uint8_t(address));
+  pc::Out(pc::DmaAddressPort(channel), uint8_t(address >> 8));
+  pc::Out(DmaPagePortTable[channel], page);
+  uint16_t last = uint16_t(length - 1);
+  pc::Out(pc::DmaCountPort(channel), uint8_t(last));
+  pc::Out(pc::DmaCountPort(channel), uint8_t(last >> 8));
+  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), bits);
 }
 
 void ProgramByteChannel(uint32_t physical, uint16_t length, bool autoInit) {
@@ -47,34 +59,14 @@ void ProgramByteChannel(uint32_t physical, uint16_t length, bool autoInit) {
     WriteDsp(0x10);
     WriteDsp(0x80);
   }
-  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), uint8_t(pc::kDmaMaskBit + channel));
-  pc::Out(pc::DmaPort(channel, pc::kDmaFlipFlopRegister), 0);
-  pc::Out(pc::DmaPort(channel, pc::kDmaModeRegister), DmaMode(channel, autoInit));
-  pc::Out(pc::DmaAddressPort(channel), uint8_t(physical));
-  pc::Out(pc::DmaAddressPort(channel), uint8_t(physical >> 8));
-  pc::Out(DmaPagePortTable[channel], uint8_t(physical >> 16));
-  uint16_t last = uint16_t(length - 1);
-  pc::Out(pc::DmaCountPort(channel), uint8_t(last));
-  pc::Out(pc::DmaCountPort(channel), uint8_t(last >> 8));
-  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), channel);
+  ProgramChannel(channel, uint16_t(physical), uint8_t(physical >> 16), length, autoInit);
 }
 
 // A word channel counts words from a word address; its page register drops bit 0.
 void ProgramWordChannel(uint32_t physical, uint16_t length, bool autoInit) {
   uint8_t channel = SoundSetup.Dma16;
   if (channel < 4 || channel > 7) return;
-  uint8_t n = uint8_t(channel - 4);
-  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), uint8_t(pc::kDmaMaskBit + n));
-  pc::Out(pc::DmaPort(channel, pc::kDmaFlipFlopRegister), 0);
-  pc::Out(pc::DmaPort(channel, pc::kDmaModeRegister), DmaMode(n, autoInit));
-  uint32_t words = physical >> 1;
-  pc::Out(pc::DmaAddressPort(channel), uint8_t(words));
-  pc::Out(pc::DmaAddressPort(channel), uint8_t(words >> 8));
-  pc::Out(DmaPagePortTable[channel], uint8_t((physical >> 16) & 0x0E));
-  uint16_t last = uint16_t(length - 1);
-  pc::Out(pc::DmaCountPort(channel), uint8_t(last));
-  pc::Out(pc::DmaCountPort(channel), uint8_t(last >> 8));
-  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), n);
+  ProgramChannel(channel, uint16_t(physical >> 1), uint8_t((physical >> 16) & 0x0E), length, autoInit);
 }
 
 uint8_t ModeByte() {
@@ -122,8 +114,8 @@ void SetupOutput(uint16_t& rate, bool stereo, bool sixteenBit) {
     WriteDsp(uint8_t(rate >> 8));
     WriteDsp(uint8_t(rate));
   }
-  if (SoundSetup.StereoOutput && !Is16Series()) SetMixerBits(kMixerStereo);
-  if (HasOutputFilter()) SetMixerBits(kMixerFilterOff);
+  if (SoundSetup.StereoOutput && !Is16Series()) SetMixerBits(pc::kMixerStereoBit);
+  if (HasOutputFilter()) SetMixerBits(pc::kMixerFilterOffBit);
   SpeakerOn();
 }
 

@@ -1,6 +1,6 @@
-// Where the PC's devices sit on the port bus, and the few command bytes
-// every program sends them: one map for the devices that claim the ports and
-// the program that reads and writes them.
+// Where the PC's devices sit on the port bus, and the bytes and bits behind
+// those ports that both sides read: one map for the devices that claim the
+// ports and the program that drives them.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -75,5 +75,9 @@ constexpr uint16_t kDspReadDataOffset = 0x0A;
 constexpr uint16_t kDspWriteOffset = 0x0C;        // command or data; read: bit 7 busy
 constexpr uint16_t kDspReadStatusOffset = 0x0E;   // bit 7: data waits; reading acknowledges an 8-bit interrupt
 constexpr uint16_t kDspAck16Offset = 0x0F;        // reading acknowledges a 16-bit interrupt
+// The mixer chip's output register, through the index and data ports.
+constexpr uint8_t kMixerOutputRegister = 0x0E;
+constexpr uint8_t kMixerStereoBit = 0x02;
+constexpr uint8_t kMixerFilterOffBit = 0x20;
 
 }  // namespace pc

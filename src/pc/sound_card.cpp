@@ -23,8 +23,6 @@ constexpr Time kCommandBusyTime = 2 * kMicrosecond;
 constexpr uint8_t kResetAnswer = 0xAA;
 constexpr uint8_t kStatusBit = 0x80;   // write status: busy; read status: data available
 constexpr uint8_t kStatusRest = 0x7F;  // the other status bits read as set
-constexpr uint8_t kMixerOutputRegister = 0x0E;
-constexpr uint8_t kMixerStereoBit = 0x02;
 
 SoundCardConfig fitted;               // what is fitted, where
 bool resetHeld = false;              // base+6 was last written with bit 0 set
