@@ -8,6 +8,7 @@
 #include "blaster/output.h"
 #include "blaster/sound_setup.h"
 #include "pc/cpu.h"
+#include "pc/dsp_protocol.h"
 #include "pc/port_map.h"
 #include "pc/ports.h"
 #include "rt/runtime.h"
@@ -140,7 +141,7 @@ bool LocateDmaIrq(bool verbose) {
 }
 
 void ReadDspVersion() {
-  WriteDsp(0xE1);
+  WriteDsp(pc::dsp::kVersion);
   SoundSetup.DspMajor = ReadDsp();
   SoundSetup.DspMinor = ReadDsp();
 }

@@ -2,16 +2,15 @@
 #include "blaster/dsp.h"
 
 #include "blaster/sound_setup.h"
+#include "pc/dsp_protocol.h"
 #include "pc/ports.h"
 #include "rt/runtime.h"
 
 namespace blaster {
 namespace {
 
-constexpr uint8_t kStatusBit = 0x80;   // write: busy; read: data available
 constexpr int kMaxPolls = 65535;
 constexpr int kMaxResetBytes = 200;
-constexpr uint8_t kResetAnswer = 0xAA;
 
 bool HasMixer() { return SoundSetup.CardType != kCardTypeSb1 && SoundSetup.CardType != kCardTypeSb2; }
 
@@ -25,17 +24,17 @@ bool ResetDsp(uint16_t port) {
   pc::Out(uint16_t(port + kDspResetOffset), 0);
   for (int byte = 0; byte < kMaxResetBytes; ++byte) {
     int polls = 0;
-    while (!(pc::In(uint16_t(port + kDspReadStatusOffset)) & kStatusBit)) {
+    while (!(pc::In(uint16_t(port + kDspReadStatusOffset)) & pc::dsp::kStatusBit)) {
       if (++polls == kMaxPolls) return false;
     }
-    if (pc::In(uint16_t(port + kDspReadDataOffset)) == kResetAnswer) return true;
+    if (pc::In(uint16_t(port + kDspReadDataOffset)) == pc::dsp::kResetAnswer) return true;
   }
   return false;
 }
 
 void WriteDsp(uint8_t value) {
   for (int polls = 0; polls < kMaxPolls; ++polls) {
-    if (!(pc::In(CardPort(kDspWriteOffset)) & kStatusBit)) {
+    if (!(pc::In(CardPort(kDspWriteOffset)) & pc::dsp::kStatusBit)) {
       pc::Out(CardPort(kDspWriteOffset), value);
       return;
     }
@@ -46,7 +45,7 @@ uint8_t ReadDsp() {
   uint8_t status = 0;
   for (int polls = 0; polls < kMaxPolls; ++polls) {
     status = pc::In(CardPort(kDspReadStatusOffset));
-    if (status & kStatusBit) return pc::In(CardPort(kDspReadDataOffset));
+    if (status & pc::dsp::kStatusBit) return pc::In(CardPort(kDspReadDataOffset));
   }
   return status;
 }
@@ -65,12 +64,12 @@ uint8_t ReadMixer(uint8_t reg) {
 }
 
 void SpeakerOn() {
-  WriteDsp(0xD1);
+  WriteDsp(pc::dsp::kSpeakerOn);
   rt::Delay(110);
 }
 
 void SpeakerOff() {
-  WriteDsp(0xD3);
+  WriteDsp(pc::dsp::kSpeakerOff);
   rt::Delay(220);
 }
 

@@ -4,6 +4,7 @@
 
 #include "blaster/dsp.h"
 #include "blaster/sound_setup.h"
+#include "pc/dsp_protocol.h"
 #include "pc/port_map.h"
 #include "pc/ports.h"
 
@@ -56,7 +57,7 @@ void ProgramByteChannel(uint32_t physical, uint16_t length, bool autoInit) {
   // The stereo cards' left/right order starts with the next byte after a
   // sample in direct mode.
   if (SoundSetup.StereoOutput && SoundSetup.CardType < kCardTypeSb16) {
-    WriteDsp(0x10);
+    WriteDsp(pc::dsp::kDirectOutput);
     WriteDsp(0x80);
   }
   ProgramChannel(channel, uint16_t(physical), uint8_t(physical >> 16), length, autoInit);
@@ -70,7 +71,8 @@ void ProgramWordChannel(uint32_t physical, uint16_t length, bool autoInit) {
 }
 
 uint8_t ModeByte() {
-  return uint8_t((SoundSetup.SignedOutput ? 0x10 : 0) + (SoundSetup.StereoOutput ? 0x20 : 0));
+  return uint8_t((SoundSetup.SignedOutput ? pc::dsp::kModeSigned : 0) +
+                 (SoundSetup.StereoOutput ? pc::dsp::kModeStereo : 0));
 }
 
 }  // namespace
@@ -107,10 +109,10 @@ void SetupOutput(uint16_t& rate, bool stereo, bool sixteenBit) {
 
   ResetDsp(SoundSetup.BasePort);
   if (!Is16Series()) {
-    WriteDsp(0x40);
+    WriteDsp(pc::dsp::kSetTimeConstant);
     WriteDsp(timeConstant);
   } else {
-    WriteDsp(0x41);
+    WriteDsp(pc::dsp::kSetOutputRate);
     WriteDsp(uint8_t(rate >> 8));
     WriteDsp(uint8_t(rate));
   }
@@ -130,11 +132,11 @@ void ProgramDma(uint16_t segment, uint16_t /*offset*/, uint16_t length, bool aut
 
 void StartAutoInitOutput(uint16_t blockLength) {
   if (!Is16Series()) {
-    WriteDsp(0x48);
+    WriteDsp(pc::dsp::kSetBlockSize);
     WriteLength(blockLength);
-    WriteDsp(SoundSetup.CardType == kCardTypeSb1 ? 0x1C : 0x90);
+    WriteDsp(SoundSetup.CardType == kCardTypeSb1 ? pc::dsp::kAutoInitOutput : pc::dsp::kHighSpeedAutoInit);
   } else {
-    WriteDsp(SoundSetup.SixteenBitOutput ? 0xB6 : 0xC6);
+    WriteDsp(SoundSetup.SixteenBitOutput ? pc::dsp::kOutput16Bit : pc::dsp::kOutput8Bit);
     WriteDsp(ModeByte());
     WriteLength(blockLength);
   }
@@ -142,13 +144,15 @@ void StartAutoInitOutput(uint16_t blockLength) {
 
 void StartTrialTransfer(uint16_t segment, uint16_t offset, uint16_t length) {
   ProgramDma(segment, offset, length, false);
-  WriteDsp(0x48);
+  WriteDsp(pc::dsp::kSetBlockSize);
   WriteLength(length);
-  WriteDsp(0x91);
+  WriteDsp(pc::dsp::kHighSpeedSingle);
 }
 
 void StopDsp() {
-  static constexpr uint8_t kHaltEverything[] = {0xD0, 0xD9, 0xD0, 0xD0, 0xDA, 0xD0};
+  using namespace pc::dsp;
+  static constexpr uint8_t kHaltEverything[] = {kHalt8Bit, kExitAutoInit16Bit, kHalt8Bit,
+                                                kHalt8Bit, kExitAutoInit8Bit, kHalt8Bit};
   for (uint8_t command : kHaltEverything) WriteDsp(command);
   ResetDsp(SoundSetup.BasePort);
   // The channel itself, not 4 + channel: it is left unmasked.
