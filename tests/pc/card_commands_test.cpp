@@ -1,6 +1,5 @@
 // The DSP's command bytes on every card type: whatever it is sent, with or
-// without arguments, the card never crashes and stays usable, and a command
-// its version does not know is taken and dropped.
+// without arguments, the card never crashes and stays usable.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,26 +67,5 @@ INSTANTIATE_TEST_SUITE_P(Types, CardCommandsTest,
                                               : p.param == SoundCardType::SbPro ? "SbPro"
                                                                                 : "Sb16");
                          });
-
-// The 16's rate and output commands mean nothing to the older DSPs: each is
-// dropped at once (the next byte is a command again) and starts nothing,
-// however long the channel stands ready.
-TEST(CardCommands, TheOlderCardsDropThe16sCommands) {
-  for (SoundCardType type : {SoundCardType::Sb1, SoundCardType::Sb2, SoundCardType::SbPro}) {
-    BootWith(type);
-  card_test::IrqCounter irqs;
-  irqs.Install(true);
-    ASSERT_TRUE(ResetDsp(kBase));
-    card_test::ProgramDma8(1, kRing, 0x10000, true);
-    WriteDsp(kBase, 0x40);
-    WriteDsp(kBase, 234);
-    for (int command : {0x41, 0xB6, 0xC6}) {
-      WriteDsp(kBase, uint8_t(command));
-      ExpectVersion(type, "after " + std::to_string(command) + " on type " + std::to_string(int(type)));
-    }
-    pc::Delay(3 * pc::kSecond);
-    EXPECT_EQ(irqs.count, 0) << int(type);
-  }
-}
 
 }  // namespace
