@@ -46,9 +46,6 @@ constexpr std::string_view kSignature = "SCRM";
 constexpr uint8_t kPanningPresent = 0xFC;
 constexpr int kChannelSlots = 32;
 constexpr uint8_t kChannelUnused = 0xFF;  // a channel setting: the channel is off
-// Order list entries that name no pattern.
-constexpr uint8_t kOrderSkip = 0xFE;      // passed over ("+++")
-constexpr uint8_t kOrderEnd = 0xFF;       // the song ends here ("---")
 constexpr uint16_t kSignedSamples = 1;
 constexpr uint16_t kUnsignedSamples = 2;
 
@@ -93,11 +90,6 @@ constexpr uint8_t kChannelMask = 0x1F;
 constexpr uint8_t kNoteAndInstrument = 0x20;
 constexpr uint8_t kVolume = 0x40;
 constexpr uint8_t kCommandAndInfo = 0x80;
-// A cell's note byte: high nibble octave, low nibble semitone, or one of these.
-constexpr uint8_t kNoteCut = 0xFE;
-constexpr uint8_t kNoNote = 0xFF;
-// A cell's volume byte: 0..64, or none.
-constexpr uint8_t kNoVolume = 0xFF;
 
 // The bytes that follow an entry's flag byte.
 constexpr size_t EntryBytes(uint8_t flag) {
