@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/core/machine_host.h"
+#include "host/run/machine_host.h"
 #include "intro/intro.h"
 #include "pc/clock.h"
 #include "support/fake_program.h"

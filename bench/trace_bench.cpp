@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "host/core/machine_host.h"
-#include "host/core/trace_writer.h"
+#include "host/exports/trace_writer.h"
+#include "host/run/machine_host.h"
 #include "intro/intro.h"
 #include "pc/machine.h"
 #include "pc/ports.h"

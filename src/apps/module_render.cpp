@@ -14,7 +14,7 @@
 #include "blaster/output.h"
 #include "blaster/sound_setup.h"
 #include "ems/ems.h"
-#include "host/core/quit_signals.h"
+#include "host/run/quit_signals.h"
 #include "intro/fatal_error.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
@@ -26,10 +26,10 @@
 #include "player/output_ring.h"
 #include "player/playback.h"
 #include "player/render.h"
-#include "player/sound_device.h"
 #include "player/ring_geometry.h"
 #include "player/sequencer.h"
 #include "player/song_end.h"
+#include "player/sound_device.h"
 #include "rt/runtime.h"
 
 namespace apps {

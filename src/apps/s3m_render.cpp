@@ -16,9 +16,9 @@
 
 #include "apps/arguments.h"
 #include "apps/module_render.h"
-#include "host/core/options.h"
-#include "host/core/quit_signals.h"
-#include "host/core/wav_writer.h"
+#include "host/exports/wav_writer.h"
+#include "host/run/options.h"
+#include "host/run/quit_signals.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <vector>
 
-#include "host/core/machine_host.h"
-#include "host/core/messages.h"
-#include "host/core/options.h"
-#include "host/core/output_check.h"
+#include "host/run/machine_host.h"
+#include "host/run/messages.h"
+#include "host/run/options.h"
+#include "host/run/output_check.h"
 #include "intro/intro.h"
 #if INTRO_WITH_WINDOW
 #include "host/sdl/audio_devices.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/machine_host.h"
-#include "host/core/subprocess.h"
-#include "host/core/video_export.h"
+#include "host/exports/subprocess.h"
+#include "host/exports/video_export.h"
+#include "host/run/machine_host.h"
+#include "host/view/frame_renderer.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/machine.h"

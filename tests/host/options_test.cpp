@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/core/options.h"
+#include "host/run/options.h"
 #include "support/scratch_dir.h"
 
 namespace host {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "host/core/key_script.h"
-#include "host/core/machine_host.h"
-#include "host/core/options.h"
+#include "host/run/key_script.h"
+#include "host/run/machine_host.h"
+#include "host/run/options.h"
 #include "intro/intro.h"
 #include "settings/settings.h"
 #include "support/machine_harness.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/machine_host.h"
-#include "host/core/options.h"
+#include "host/run/machine_host.h"
+#include "host/run/options.h"
 #include "intro/intro.h"
 #include "pc/sound_card.h"
 #include "pc/vga_card.h"

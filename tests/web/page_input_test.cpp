@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/scan_codes.h"
+#include "host/view/scan_codes.h"
 #include "host/web/key_codes.h"
 #include "host/web/page_options.h"
 

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "host/core/help_text.h"
+#include "host/run/help_text.h"
 
 #ifndef INTRO_VERSION
 #define INTRO_VERSION "unknown"

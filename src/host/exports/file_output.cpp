@@ -1,9 +1,9 @@
-#include "host/core/file_output.h"
+#include "host/exports/file_output.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "host/core/part_file.h"
+#include "host/exports/part_file.h"
 
 namespace host {
 

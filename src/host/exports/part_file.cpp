@@ -1,4 +1,4 @@
-#include "host/core/part_file.h"
+#include "host/exports/part_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "host/core/file_output.h"
+#include "host/exports/file_output.h"
 
 namespace host {
 namespace {

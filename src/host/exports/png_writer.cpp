@@ -1,8 +1,8 @@
-#include "host/core/png_writer.h"
+#include "host/exports/png_writer.h"
 
 #include <zlib.h>
 
-#include "host/core/file_output.h"
+#include "host/exports/file_output.h"
 
 namespace host {
 namespace {

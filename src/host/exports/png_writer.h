@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/frame_renderer.h"
+#include "host/view/frame_renderer.h"
 
 namespace host {
 

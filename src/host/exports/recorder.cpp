@@ -1,18 +1,14 @@
-#include "host/core/recorder.h"
+#include "host/exports/recorder.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "host/core/file_output.h"
-#include "host/core/seconds.h"
-#include "host/core/text_shot.h"
+#include "host/exports/file_output.h"
+#include "host/exports/seconds.h"
+#include "host/exports/text_shot.h"
 #include "pc/audio.h"
 
 namespace host {
-
-ExportRequest ExportsOf(const Options& options) {
-  return {options.shots, options.textShots, options.wav, options.video, options.aspect};
-}
 
 namespace {
 

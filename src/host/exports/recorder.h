@@ -10,23 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/options.h"
-#include "host/core/png_writer.h"
-#include "host/core/video_export.h"
-#include "host/core/wav_writer.h"
+#include "host/exports/export_request.h"
+#include "host/exports/png_writer.h"
+#include "host/exports/video_export.h"
+#include "host/exports/wav_writer.h"
+#include "host/view/frame_renderer.h"
 #include "pc/vga_card.h"
 
 namespace host {
-
-struct ExportRequest {
-  std::vector<TimedFile> shots;
-  std::vector<TimedFile> textShots;
-  std::optional<std::filesystem::path> wav;
-  std::optional<std::filesystem::path> video;
-  Aspect aspect = Aspect::FourThree;
-};
-ExportRequest ExportsOf(const Options& options);
 
 // The interval that holds virtual time `at`.
 int64_t IntervalAt(pc::Time at);

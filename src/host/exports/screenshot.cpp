@@ -1,12 +1,12 @@
-#include "host/core/screenshot.h"
+#include "host/exports/screenshot.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <system_error>
 
-#include "host/core/png_writer.h"
-#include "host/core/recorder.h"
+#include "host/exports/png_writer.h"
+#include "host/exports/recorder.h"
 
 namespace host {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/options.h"
+#include "host/view/frame_renderer.h"
+#include "host/view/view_layout.h"
 #include "pc/vga_card.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/core/seconds.h"
+#include "host/exports/seconds.h"
 
 namespace host {
 namespace {

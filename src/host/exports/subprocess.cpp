@@ -1,4 +1,4 @@
-#include "host/core/subprocess.h"
+#include "host/exports/subprocess.h"
 
 #include <fcntl.h>
 #include <signal.h>

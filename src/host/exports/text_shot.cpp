@@ -1,6 +1,6 @@
-#include "host/core/text_shot.h"
+#include "host/exports/text_shot.h"
 
-#include "host/core/frame_renderer.h"
+#include "host/view/frame_renderer.h"
 #include "pc/cp437.h"
 
 namespace host {

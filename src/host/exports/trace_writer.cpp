@@ -1,4 +1,4 @@
-#include "host/core/trace_writer.h"
+#include "host/exports/trace_writer.h"
 
 #include <charconv>
 

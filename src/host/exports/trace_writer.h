@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/part_file.h"
+#include "host/exports/part_file.h"
 #include "pc/trace.h"
 
 namespace host {

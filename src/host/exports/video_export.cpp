@@ -1,12 +1,12 @@
-#include "host/core/video_export.h"
+#include "host/exports/video_export.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
 
-#include "host/core/file_output.h"
-#include "host/core/y4m_writer.h"
+#include "host/exports/file_output.h"
+#include "host/exports/y4m_writer.h"
 #include "pc/audio.h"
 #include "pc/vga_card.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/part_file.h"
-#include "host/core/png_writer.h"
-#include "host/core/subprocess.h"
-#include "host/core/wav_writer.h"
+#include "host/exports/part_file.h"
+#include "host/exports/png_writer.h"
+#include "host/exports/subprocess.h"
+#include "host/exports/wav_writer.h"
+#include "host/view/frame_renderer.h"
 #include "pc/vga_card.h"
 
 namespace host {

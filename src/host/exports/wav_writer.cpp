@@ -1,4 +1,4 @@
-#include "host/core/wav_writer.h"
+#include "host/exports/wav_writer.h"
 
 #include <algorithm>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "host/core/part_file.h"
+#include "host/exports/part_file.h"
 
 namespace host {
 

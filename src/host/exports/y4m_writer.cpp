@@ -1,4 +1,4 @@
-#include "host/core/y4m_writer.h"
+#include "host/exports/y4m_writer.h"
 
 namespace host {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/png_writer.h"
+#include "host/exports/png_writer.h"
+#include "host/view/frame_renderer.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/core/help_text.h"
+#include "host/run/help_text.h"
 
 #include <algorithm>
 

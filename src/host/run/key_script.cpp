@@ -1,6 +1,6 @@
-#include "host/core/key_script.h"
+#include "host/run/key_script.h"
 
-#include "host/core/seconds.h"
+#include "host/exports/seconds.h"
 
 namespace host {
 namespace {

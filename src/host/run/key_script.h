@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/scan_codes.h"
+#include "host/view/scan_codes.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 

@@ -1,10 +1,10 @@
-#include "host/core/machine_host.h"
+#include "host/run/machine_host.h"
 
 #include <cstdio>
 
-#include "host/core/messages.h"
-#include "host/core/quit_signals.h"
-#include "host/core/seconds.h"
+#include "host/exports/seconds.h"
+#include "host/run/messages.h"
+#include "host/run/quit_signals.h"
 #include "pc/audio.h"
 #include "pc/keyboard.h"
 #include "pc/trace.h"

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/key_script.h"
-#include "host/core/options.h"
-#include "host/core/recorder.h"
-#include "host/core/trace_writer.h"
+#include "host/exports/recorder.h"
+#include "host/exports/trace_writer.h"
+#include "host/run/key_script.h"
+#include "host/run/options.h"
 #include "pc/machine.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/core/messages.h"
+#include "host/run/messages.h"
 
 #include <cstdio>
 

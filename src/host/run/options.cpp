@@ -1,4 +1,4 @@
-#include "host/core/options.h"
+#include "host/run/options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include <set>
 #include <system_error>
 
-#include "host/core/help_text.h"
-#include "host/core/seconds.h"
+#include "host/exports/seconds.h"
+#include "host/run/help_text.h"
 #include "settings/settings.h"
 
 #ifndef INTRO_VERSION
@@ -417,6 +417,10 @@ std::filesystem::path ChooseDrive(const std::optional<std::filesystem::path>& gi
     if (name == settings::kModuleFileName && it->is_regular_file(error)) return current;
   }
   return shipped;
+}
+
+ExportRequest ExportsOf(const Options& options) {
+  return {options.shots, options.textShots, options.wav, options.video, options.aspect};
 }
 
 pc::Config MakeConfig(const Options& options, pc::Pacing pacing, const std::filesystem::path& drive) {

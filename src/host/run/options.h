@@ -9,23 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/key_script.h"
-#include "host/core/trace_writer.h"
+#include "host/exports/export_request.h"
+#include "host/exports/trace_writer.h"
+#include "host/run/key_script.h"
+#include "host/view/view_layout.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 
 namespace host {
-
-enum class Aspect {
-  FourThree,   // the picture stretched to 4:3, as a monitor of the time shows it
-  Square,      // one VGA pixel is one square host pixel
-};
-
-// A picture to write at a virtual time.
-struct TimedFile {
-  pc::Time at = 0;
-  std::filesystem::path file;
-};
 
 struct Options {
   bool headless = false;
@@ -75,6 +66,9 @@ std::string VersionText();
 std::filesystem::path ChooseDrive(const std::optional<std::filesystem::path>& given,
                                   const std::filesystem::path& current,
                                   const std::filesystem::path& shipped);
+
+// The exports the options ask for.
+ExportRequest ExportsOf(const Options& options);
 
 // The machine the options describe.
 pc::Config MakeConfig(const Options& options, pc::Pacing pacing, const std::filesystem::path& drive);

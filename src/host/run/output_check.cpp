@@ -1,11 +1,11 @@
-#include "host/core/output_check.h"
+#include "host/run/output_check.h"
 
 #include <map>
 #include <system_error>
 #include <vector>
 
-#include "host/core/subprocess.h"
-#include "host/core/video_export.h"
+#include "host/exports/subprocess.h"
+#include "host/exports/video_export.h"
 
 namespace host {
 namespace {

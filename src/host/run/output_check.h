@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/core/options.h"
+#include "host/run/options.h"
 
 namespace host {
 

@@ -1,8 +1,8 @@
-#include "host/core/quit_signals.h"
+#include "host/run/quit_signals.h"
 
 #include <csignal>
 
-#include "host/core/part_file.h"
+#include "host/exports/part_file.h"
 
 namespace host {
 namespace {

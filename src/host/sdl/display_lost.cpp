@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "host/core/part_file.h"
+#include "host/exports/part_file.h"
 
 namespace host {
 namespace {

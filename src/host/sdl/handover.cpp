@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "host/core/frame_renderer.h"
+#include "host/view/frame_renderer.h"
 
 namespace host {
 

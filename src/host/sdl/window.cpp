@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/core/view_layout.h"
 #include "host/sdl/window_manager.h"
+#include "host/view/view_layout.h"
 
 namespace host {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/picture_scaler.h"
-#include "host/core/options.h"
+#include "host/run/options.h"
+#include "host/view/frame_renderer.h"
+#include "host/view/picture_scaler.h"
 #include "pc/vga_card.h"
 
 namespace host {

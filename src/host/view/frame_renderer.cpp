@@ -1,9 +1,9 @@
-#include "host/core/frame_renderer.h"
+#include "host/view/frame_renderer.h"
 
 #include <algorithm>
 #include <array>
 
-#include "host/core/font.h"
+#include "host/view/font.h"
 
 namespace host {
 namespace {

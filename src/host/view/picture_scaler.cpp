@@ -1,6 +1,7 @@
-#include "host/core/picture_scaler.h"
+#include "host/view/picture_scaler.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/view_layout.h"
+#include "host/view/frame_renderer.h"
+#include "host/view/view_layout.h"
 #include "pc/vga_card.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/core/playback_buffer.h"
+#include "host/view/playback_buffer.h"
 
 #include <algorithm>
 #include <cmath>

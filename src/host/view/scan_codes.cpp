@@ -1,4 +1,4 @@
-#include "host/core/scan_codes.h"
+#include "host/view/scan_codes.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "host/core/view_layout.h"
+#include "host/view/view_layout.h"
 
 #include <algorithm>
 #include <cstdint>

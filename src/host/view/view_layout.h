@@ -5,9 +5,13 @@
 // the edge of each VGA pixel.
 #pragma once
 
-#include "host/core/options.h"
 
 namespace host {
+
+enum class Aspect {
+  FourThree,   // the picture stretched to 4:3, as a monitor of the time shows it
+  Square,      // one VGA pixel is one square host pixel
+};
 
 struct ViewLayout {
   int x = 0, y = 0, width = 0, height = 0;   // the picture's place in the output, in pixels

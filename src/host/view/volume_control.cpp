@@ -1,4 +1,4 @@
-#include "host/core/volume_control.h"
+#include "host/view/volume_control.h"
 
 #include <algorithm>
 #include <cmath>
