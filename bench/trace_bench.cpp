@@ -77,7 +77,7 @@ void IntroRun(benchmark::State& state, bool traced) {
   host::Options options;
   options.headless = true;
   options.keys = host::ParseKeyScript("1").keys;
-  options.until = 3 * pc::kSecond;
+  options.machine.stopAt = 3 * pc::kSecond;
   if (traced) options.trace = ToNull();
   for (auto _ : state) host::RunHeadless(options, INTRO_SOURCE_DIR "/music", intro::Main, [](std::string_view) {});
 }

@@ -109,12 +109,9 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
                           const std::function<void(std::span<const uint8_t>)>& played) {
   RenderResult result;
   const std::filesystem::path path = std::filesystem::absolute(request.module);
-  pc::Config config;
+  pc::Config config = request.machine;
   config.pacing = pc::Pacing::Headless;
   config.drive = path.parent_path();
-  config.ems = request.ems;
-  config.emsPages = request.emsPages;
-  config.soundCard = request.card;
   QuietHost host;
   pc::Boot(config, &host);
   capture = Capture{};

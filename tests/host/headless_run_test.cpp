@@ -136,7 +136,7 @@ TEST(HeadlessRun, VideoFramesAndSoundShareOneClock) {
   const support::ScratchDir scratch("host_run_clock");
   const fs::path dir = scratch.path();
   Options o = ExportingOptions(dir);
-  o.until = pc::kSecond / 2;
+  o.machine.stopAt = pc::kSecond / 2;
   const RunResult run = RunFake(o, [] { fake::Show(-1); });
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.console, "") << "the run was stopped before the program wrote anything";

@@ -100,10 +100,7 @@ int main(int argc, char** argv) {
   // The file's folder becomes the drive, and its name is what the loader opens.
   std::filesystem::path file = std::filesystem::absolute(options.file).lexically_normal();
   if (file.filename().empty()) file = file.parent_path();
-  pc::Config config;
-  config.pacing = pc::Pacing::Headless;
-  config.ems = options.ems;
-  config.emsPages = options.emsPages;
+  pc::Config config = options.machine;
   config.drive = file.parent_path();
   const std::string name = file.filename().string();
 

@@ -11,6 +11,7 @@
 
 #include "host/exports/export_request.h"
 #include "host/exports/trace_writer.h"
+#include "host/run/command_line.h"
 #include "host/run/key_script.h"
 #include "host/view/view_layout.h"
 #include "pc/clock.h"
@@ -27,39 +28,29 @@ struct Options {
   std::optional<std::string> audioDevice;     // unset: the default sound device
   bool listAudioDevices = false;              // print the sound devices and end
   std::optional<std::filesystem::path> drive; // unset: see ChooseDrive
-  bool pretendDpmi = false;
   std::vector<ScriptedKey> keys;
   std::vector<TimedFile> shots;               // PNG pictures
   std::vector<TimedFile> textShots;           // text screens as UTF-8 and attributes
   std::optional<std::filesystem::path> wav;
   std::optional<std::filesystem::path> video;
-  std::optional<pc::Time> until;
-  bool ems = true;
-  int emsPages = 256;
-  uint8_t emsVersion = 0x40;
-  pc::SoundCardConfig card;                   // the emulated sound card
-  std::optional<std::string> blaster;         // BLASTER; unset: the card's text, empty: none
   std::optional<TraceRequest> trace;          // the machine's hardware talk to a file
+  // The machine: DPMI, expanded memory, the sound card, BLASTER, and the
+  // time to end at (--until); its pacing and drive are the run's, see MakeConfig.
+  pc::Config machine;
 };
 
 constexpr int kMaxScale = 16;
-constexpr int kMaxEmsPages = 2048;            // 32 MB, the most a LIM manager hands out
 
-// What parsing leaves to do: run with `options`, or end at once with
-// `exitCode`, writing `message` (to standard output when the code is 0, to
-// standard error otherwise).
-struct ParsedCommandLine {
+// What parsing leaves to do: run with `options`, or end at once (see
+// CommandLineOutcome).
+struct ParsedCommandLine : CommandLineOutcome {
   Options options;
-  std::optional<int> exitCode;
-  std::string message;
 };
 
-// `args` without the program name. Options take their value as the next
-// argument or after "=" (--scale 3, --scale=3).
+// `args` without the program name, read by the command-line engine.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 std::string HelpText();
-std::string VersionText();
 
 // The emulated drive: the one given, else the current directory when it
 // holds the music module (any letter case), else the shipped one.

@@ -23,7 +23,8 @@ std::string PageOptionList() {
 
 ParsedCommandLine Refuse(std::string message) {
   ParsedCommandLine refused;
-  refused.exitCode = 2;
+  refused.exitCode = kUsageExitCode;
+  refused.problem = message;
   refused.message = std::move(message);
   return refused;
 }
@@ -46,12 +47,8 @@ ParsedCommandLine ParsePageOptions(std::string_view query) {
   }
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   ParsedCommandLine parsed = ParseCommandLine(views);
-  // The parser's messages are for a terminal: after the program's name, with a line end.
-  if (parsed.exitCode) {
-    std::string& message = parsed.message;
-    if (message.rfind("intro: ", 0) == 0) message.erase(0, 7);
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-  }
+  // The page shows the reason alone: no program's name, no line end.
+  if (parsed.exitCode) parsed.message = parsed.problem;
   return parsed;
 }
 
