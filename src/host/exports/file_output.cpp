@@ -1,3 +1,4 @@
+// Output files written with a message that names the file when it fails.
 #include "host/exports/file_output.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Output files that appear under their names only when whole, through a part beside them.
 #include "host/exports/part_file.h"
 
 #include <sys/stat.h>

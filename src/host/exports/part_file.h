@@ -31,8 +31,6 @@ class PartFile {
   // Hands what is buffered to the file, keeping a failure likewise.
   bool Flush();
   bool IsOpen() const { return stream_ != nullptr; }
-  // Where the bytes go now: the part, or the file itself when in place.
-  const std::filesystem::path& WrittenTo() const { return writtenTo_; }
   // A device or pipe: what was written is gone to its reader, and the rest
   // had better follow than be dropped.
   bool InPlace() const { return stream_ != nullptr && writtenTo_ == file_; }
@@ -45,7 +43,7 @@ class PartFile {
  private:
   std::FILE* stream_ = nullptr;
   std::filesystem::path file_;
-  std::filesystem::path writtenTo_;
+  std::filesystem::path writtenTo_;   // where the bytes go: the part, or the file itself in place
   int failure_ = 0;   // errno of the first write that failed, 0 while none did
   int slot_ = -1;     // the part's place in the list a second signal clears
 };

@@ -1,3 +1,4 @@
+// PNG files of RGB pictures, the same bytes for the same picture.
 #include "host/exports/png_writer.h"
 
 #include <zlib.h>

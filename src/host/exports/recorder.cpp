@@ -1,3 +1,4 @@
+// A run's exports on one clock of 1/70 s intervals: shots, text shots, the WAV, the video.
 #include "host/exports/recorder.h"
 
 #include <algorithm>

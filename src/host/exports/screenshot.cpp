@@ -1,3 +1,4 @@
+// The window's screenshots: raw and at 4:3, under names that count up, saved off the window's thread.
 #include "host/exports/screenshot.h"
 
 #include <algorithm>

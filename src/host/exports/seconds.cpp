@@ -1,3 +1,4 @@
+// Virtual times as exact decimal seconds, parsed and written.
 #include "host/exports/seconds.h"
 
 namespace host {

@@ -1,3 +1,4 @@
+// A helper program (ffmpeg) fed on its standard input, without a shell.
 #include "host/exports/subprocess.h"
 
 #include <fcntl.h>

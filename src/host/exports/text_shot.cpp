@@ -1,3 +1,4 @@
+// The text screen as a file: characters in UTF-8, then attributes in hex.
 #include "host/exports/text_shot.h"
 
 #include "host/view/frame_renderer.h"

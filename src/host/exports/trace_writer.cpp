@@ -1,3 +1,4 @@
+// The machine's trace as a tab-separated file, filtered and with polls folded.
 #include "host/exports/trace_writer.h"
 
 #include <charconv>

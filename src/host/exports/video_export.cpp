@@ -1,3 +1,4 @@
+// The show as a video: through ffmpeg when installed, else a y4m file beside a WAV.
 #include "host/exports/video_export.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// WAV files of PCM written as the sound comes, sized when closed.
 #include "host/exports/wav_writer.h"
 
 #include <algorithm>

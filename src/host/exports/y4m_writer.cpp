@@ -1,3 +1,4 @@
+// Raw YUV4MPEG2 video: a header, then 4:2:0 frames in BT.601 studio range.
 #include "host/exports/y4m_writer.h"
 
 namespace host {

@@ -1,3 +1,4 @@
+// Key scripts: parsing them, and typing their keys at their times or when the program looks.
 #include "host/run/key_script.h"
 
 #include "host/exports/seconds.h"

@@ -1,3 +1,4 @@
+// The host both front ends share: console, scripted keys, quit signals, exports, the headless run.
 #include "host/run/machine_host.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Lines for the user on standard error, after the program's name.
 #include "host/run/messages.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The outputs of a run checked before it starts: one file each, and a video ffmpeg can write.
 #include "host/run/output_check.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// Ctrl+C and SIGTERM noted for the machine to end through its exit chain; a second one ends at once.
 #include "host/run/quit_signals.h"
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// The X display gone under the window: one line, and the process ends at once.
 #include "host/sdl/display_lost.h"
 
 #include <SDL.h>

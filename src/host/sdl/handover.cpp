@@ -1,3 +1,4 @@
+// What passes between the window's thread and the machine's: frames one way, keys and quitting the other.
 #include "host/sdl/handover.h"
 
 #include <chrono>

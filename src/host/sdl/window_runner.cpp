@@ -1,3 +1,4 @@
+// The show in a window with sound: SDL on the main thread, the machine on its own.
 #include "host/sdl/window_runner.h"
 
 #include <SDL.h>

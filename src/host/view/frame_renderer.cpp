@@ -1,3 +1,4 @@
+// VGA frames as RGB pixels: text with the embedded font, graphics through the DAC.
 #include "host/view/frame_renderer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The window's picture scaled by the CPU, as LayOutView places it, in one pass.
 #include "host/view/picture_scaler.h"
 
 #include <algorithm>

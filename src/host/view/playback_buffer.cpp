@@ -1,3 +1,4 @@
+// Between the machine's sound and a device: pushed at the machine's rate, pulled resampled at the device's.
 #include "host/view/playback_buffer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// PC scan codes (set 1) by key name and by USB HID usage.
 #include "host/view/scan_codes.h"
 
 #include <array>

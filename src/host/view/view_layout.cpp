@@ -1,3 +1,4 @@
+// Where the VGA picture goes in a window and at which scales.
 #include "host/view/view_layout.h"
 
 #include <algorithm>

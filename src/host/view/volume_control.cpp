@@ -1,3 +1,4 @@
+// The window's output volume: 3 dB steps and mute.
 #include "host/view/volume_control.h"
 
 #include <algorithm>

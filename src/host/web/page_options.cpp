@@ -1,3 +1,4 @@
+// The page's URL parameters read as the intro's options of the same names.
 #include "host/web/page_options.h"
 
 #include <algorithm>
