@@ -21,10 +21,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const s3m_render::RenderCommandLine parsed = s3m_render::ParseRenderCommandLine(args);
-  if (parsed.exitCode) {
-    std::fputs(parsed.message.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
-    return *parsed.exitCode;
-  }
+  if (parsed.exitCode) return host::EndAtOnce(parsed);
   const apps::RenderRequest& request = parsed.request;
   const std::string module = request.module.string();
   const std::string out = parsed.out.string();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <set>
 #include <system_error>
 
@@ -160,6 +161,12 @@ CommandLineOutcome ReadCommandLine(const ProgramText& program, const OptionTable
     outcome.message = std::string(program.name) + ": " + error.message + "\n";
   }
   return outcome;
+}
+
+int EndAtOnce(const CommandLineOutcome& outcome) {
+  const int code = outcome.exitCode.value_or(0);
+  std::fputs(outcome.message.c_str(), code == 0 ? stdout : stderr);
+  return code;
 }
 
 std::string HelpText(const ProgramText& program, const OptionTable& table) {

@@ -66,6 +66,10 @@ struct CommandLineOutcome {
   std::string problem;
 };
 
+// For a program's main, when `outcome.exitCode` is set: writes the message
+// where it belongs and gives the exit code to end with.
+int EndAtOnce(const CommandLineOutcome& outcome);
+
 // Reads `args` (without the program's name) by `table`. When the program is
 // to run, `conclude` gets the operands, one for each of the program's, and
 // makes its checks across the options. A refusal, from the engine or from a
