@@ -176,7 +176,7 @@ TEST(Options, TheCardAndItsBlasterVariable) {
 // Help and parser read one table: every option the help names is one the
 // parser knows, and each is named once.
 TEST(Options, EveryOptionInTheHelpIsParsed) {
-  std::istringstream help(HelpText());
+  std::istringstream help(IntroHelpText());
   std::set<std::string> seen;
   for (std::string line; std::getline(help, line);) {
     if (line.rfind("  --", 0) != 0) continue;

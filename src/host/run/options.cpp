@@ -226,9 +226,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
   return result;
 }
 
-std::string HelpText() {
+std::string IntroHelpText() {
   Request unused;
-  return host::HelpText(Intro(), IntroOptions(unused));
+  return HelpText(Intro(), IntroOptions(unused));
 }
 
 std::filesystem::path ChooseDrive(const std::optional<std::filesystem::path>& given,

@@ -50,7 +50,7 @@ struct ParsedCommandLine : CommandLineOutcome {
 // `args` without the program name, read by the command-line engine.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
-std::string HelpText();
+std::string IntroHelpText();
 
 // The emulated drive: the one given, else the current directory when it
 // holds the music module (any letter case), else the shipped one.

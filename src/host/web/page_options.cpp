@@ -2,23 +2,30 @@
 #include "host/web/page_options.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "host/run/machine_options.h"
 
 namespace host {
 namespace {
 
-// Window and machine options; the outputs, the trace and the drive have no
-// place in a browser tab.
-constexpr std::string_view kPageOptions[] = {
-    "aspect", "mute", "keys", "dpmi", "no-ems", "ems-pages", "ems-version", "card",
-    "card-port", "card-irq", "card-dma", "card-hdma", "blaster", "until",
-};
+// Window options and every one of the machine's; the outputs, the trace and
+// the drive have no place in a browser tab.
+const std::vector<std::string_view>& PageOptions() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> list = {"aspect", "mute", "keys", "dpmi"};
+    pc::Config unused;
+    for (const OptionRow& row : MachineOptions(unused)) list.push_back(row.name.substr(2));
+    list.push_back("until");
+    return list;
+  }();
+  return names;
+}
 
 std::string PageOptionList() {
   std::string list;
-  for (const std::string_view name : kPageOptions) list += (list.empty() ? "" : ", ") + std::string(name);
+  for (const std::string_view name : PageOptions()) list += (list.empty() ? "" : ", ") + std::string(name);
   return list;
 }
 
@@ -40,7 +47,7 @@ ParsedCommandLine ParsePageOptions(std::string_view query) {
     query.remove_prefix(std::min(end + 1, query.size()));
     if (parameter.empty()) continue;
     const std::string_view name = parameter.substr(0, parameter.find('='));
-    if (std::find(std::begin(kPageOptions), std::end(kPageOptions), name) == std::end(kPageOptions)) {
+    if (std::find(PageOptions().begin(), PageOptions().end(), name) == PageOptions().end()) {
       return Refuse("the page has no option '" + std::string(name) + "'; it takes " + PageOptionList());
     }
     // A flag written with a value (?mute=1) is refused by the parser, which says so.
