@@ -36,10 +36,6 @@ constexpr size_t kChannelSettings = 64;   // 32 bytes
 constexpr size_t kBytes = 96;
 }  // namespace header
 
-// Order list entries that name no pattern: one passed over, one ending the song.
-constexpr uint8_t kOrderSkip = 254;
-constexpr uint8_t kOrderEnd = 255;
-
 constexpr uint8_t kEndOfTextByte = 0x1A;
 constexpr uint8_t kS3mFileType = 16;
 constexpr std::string_view kSignature = "SCRM";
@@ -93,11 +89,6 @@ constexpr uint8_t kChannelMask = 0x1F;
 constexpr uint8_t kNoteAndInstrument = 0x20;
 constexpr uint8_t kVolume = 0x40;
 constexpr uint8_t kCommandAndInfo = 0x80;
-// A cell's note byte: high nibble octave, low nibble semitone, or one of these.
-constexpr uint8_t kNoteCut = 0xFE;
-constexpr uint8_t kNoNote = 0xFF;
-// A cell's volume byte: 0..64, or none.
-constexpr uint8_t kNoVolume = 0xFF;
 
 // The bytes that follow an entry's flag byte.
 constexpr size_t EntryBytes(uint8_t flag) {
