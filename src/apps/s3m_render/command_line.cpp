@@ -34,8 +34,7 @@ host::OptionTable RenderOptionTable(apps::RenderRequest& r) {
        [&r](Value, Value) { r.halfRate = true; }},
       {"--seconds", "S", "Render",
        "render S seconds, up to 1200 (default: until the song\n"
-       "ends, looping off; a song that never ends stops after 20\n"
-       "minutes)",
+       "ends with looping off, or comes back to a row it has played)",
        [&r](Value n, Value v) { r.seconds = RenderSeconds(n, v); }},
       {"--loop", "N", "Render", "play the song N more times before it ends, 0..1000",
        [&r](Value n, Value v) { r.loops = host::WholeNumber(n, v, 0, kMostLoops); }},
