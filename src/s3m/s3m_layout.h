@@ -36,10 +36,6 @@ constexpr size_t kChannelSettings = 64;   // 32 bytes
 constexpr size_t kBytes = 96;
 }  // namespace header
 
-// Order list entries that name no pattern: one passed over, one ending the song.
-constexpr uint8_t kOrderSkip = 254;
-constexpr uint8_t kOrderEnd = 255;
-
 constexpr uint8_t kEndOfTextByte = 0x1A;
 constexpr uint8_t kS3mFileType = 16;
 constexpr std::string_view kSignature = "SCRM";
