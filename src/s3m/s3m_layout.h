@@ -42,6 +42,9 @@ constexpr std::string_view kSignature = "SCRM";
 constexpr uint8_t kPanningPresent = 0xFC;
 constexpr int kChannelSlots = 32;
 constexpr uint8_t kChannelUnused = 0xFF;  // a channel setting: the channel is off
+// Order list entries that name no pattern.
+constexpr uint8_t kOrderSkip = 0xFE;      // passed over ("+++")
+constexpr uint8_t kOrderEnd = 0xFF;       // the song ends here ("---")
 constexpr uint16_t kSignedSamples = 1;
 constexpr uint16_t kUnsignedSamples = 2;
 
