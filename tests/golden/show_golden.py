@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Golden checks of the real show: the intro runs headless with a fixed key
-script; the hashes of its console text, of a few text screens and of the
-pixels of a few pictures must be the ones in show.sha256 beside this file.
+"""Golden checks of the real show: the intro runs the whole show headless
+with a fixed key script; the hashes of its console text, of its sound (the
+WAV), of a few text screens and of the pixels of two or three pictures of
+each scene must be the ones in show.sha256 beside this file.
 
   show_golden.py INTRO           check (what ctest runs)
   show_golden.py --update INTRO  write show.sha256 anew after an intended change
@@ -20,10 +21,18 @@ import zlib
 HERE = pathlib.Path(__file__).resolve().parent
 GOLDEN = HERE / "show.sha256"
 DRIVE = HERE.parent.parent / "music"
-KEYS = "1"          # autodetect the card, then the show
-UNTIL = "30"        # virtual seconds
-PICTURES = {"scene_a_5s": "5", "scene_a_12s": "12", "scene_a_25s": "25"}
-TEXT_SCREENS = {"text_3s": "3"}   # the menu with the loader's line under it
+KEYS = "1"          # autodetect the card, then the show to its end (about 161 s)
+# Virtual seconds. The music's order positions start the scenes: A runs to
+# position 4 (27.4 s), B to 15 and a black screen to 16 (109.3 s), C to the
+# fade-out after 23. The times catch things in motion, where a fault in a
+# speed shows: B's heading as it drops in (35.3) and the second group beside
+# it (84); C's heading as it unrolls (117.2) and the names panning past the
+# red ball (132).
+PICTURES = {"scene_a_5s": "5", "scene_a_12s": "12", "scene_a_25s": "25",
+            "scene_b_35.3s": "35.3", "scene_b_84s": "84",
+            "scene_c_117.2s": "117.2", "scene_c_132s": "132"}
+TEXT_SCREENS = {"text_3s": "3",   # the menu with the loader's line under it
+                "credit": "170"}  # after the end: the screen the show ends on
 
 
 def png_pixels(data):
@@ -43,20 +52,31 @@ def png_pixels(data):
     return header + zlib.decompress(idat)
 
 
+def file_hash(path, content=lambda data: data):
+    """The hash of a file's content, or "missing" when the run wrote none."""
+    return hashlib.sha256(content(path.read_bytes())).hexdigest() if path.exists() else "missing"
+
+
 def run_show(intro, out):
     out.mkdir(parents=True, exist_ok=True)
-    command = [str(intro), "--headless", "--drive", str(DRIVE), "--keys", KEYS, "--until", UNTIL]
+    wav = out / "show.wav"
+    pictures = {name: out / (name + ".png") for name in PICTURES}
+    texts = {name: out / (name + ".txt") for name in TEXT_SCREENS}
+    for old in [wav, *pictures.values(), *texts.values()]:   # nothing of an earlier run is hashed
+        old.unlink(missing_ok=True)
+    command = [str(intro), "--headless", "--drive", str(DRIVE), "--keys", KEYS, "--wav", str(wav)]
     for name, at in PICTURES.items():
-        command += ["--shot", f"{at}={out / (name + '.png')}"]
+        command += ["--shot", f"{at}={pictures[name]}"]
     for name, at in TEXT_SCREENS.items():
-        command += ["--text-shot", f"{at}={out / (name + '.txt')}"]
+        command += ["--text-shot", f"{at}={texts[name]}"]
     run = subprocess.run(command, capture_output=True, timeout=600)
     (out / "console.txt").write_bytes(run.stdout)
-    hashes = {"exit_code": str(run.returncode), "console": hashlib.sha256(run.stdout).hexdigest()}
-    for name in TEXT_SCREENS:
-        hashes[name] = hashlib.sha256((out / (name + ".txt")).read_bytes()).hexdigest()
-    for name in PICTURES:
-        hashes[name] = hashlib.sha256(png_pixels((out / (name + ".png")).read_bytes())).hexdigest()
+    hashes = {"exit_code": str(run.returncode), "console": hashlib.sha256(run.stdout).hexdigest(),
+              "sound": file_hash(wav)}
+    for name, path in texts.items():
+        hashes[name] = file_hash(path)
+    for name, path in pictures.items():
+        hashes[name] = file_hash(path, png_pixels)
     if run.returncode != 0:
         sys.stderr.write(run.stderr.decode(errors="replace"))
     return hashes
