@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Golden checks of the real show: the intro runs the whole show headless
 with a fixed key script; the hashes of its console text, of its sound (the
-WAV), of a few text screens and of the pixels of two or three pictures of
-each scene must be the ones in show.sha256 beside this file.
+WAV), of every palette write (a trace of the DAC's ports, which also holds the
+interrupts and DMA blocks), of a few text screens and of the pixels of two or
+three pictures of each scene must be the ones in show.sha256 beside this file.
 
   show_golden.py INTRO           check (what ctest runs)
   show_golden.py --update INTRO  write show.sha256 anew after an intended change
@@ -12,10 +13,12 @@ regenerate with `cmake --build build --target regenerate-goldens`, look at
 the pictures it leaves in build/golden, and commit show.sha256 with the change.
 Each line of show.sha256 is a value and its name; exit_code is the code itself."""
 import hashlib
+import os
 import pathlib
 import struct
 import subprocess
 import sys
+import threading
 import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -25,11 +28,12 @@ KEYS = "1"          # autodetect the card, then the show to its end (about 161 s
 # Virtual seconds. The music's order positions start the scenes: A runs to
 # position 4 (27.4 s), B to 15 and a black screen to 16 (109.3 s), C to the
 # fade-out after 23. The times catch things in motion, where a fault in a
-# speed shows: B's heading as it drops in (35.3) and the second group beside
-# it (84); C's heading as it unrolls (117.2) and the names panning past the
-# red ball (132).
+# speed shows: B's heading as it drops in (35.3) and the first group as it
+# slides away past lit firs (60); C's heading as it unrolls (117.2) and the
+# names panning past the red ball (132). A picture shows only the colours on
+# screen; the palette trace holds every one the show ever set.
 PICTURES = {"scene_a_5s": "5", "scene_a_12s": "12", "scene_a_25s": "25",
-            "scene_b_35.3s": "35.3", "scene_b_84s": "84",
+            "scene_b_35.3s": "35.3", "scene_b_60s": "60",
             "scene_c_117.2s": "117.2", "scene_c_132s": "132"}
 TEXT_SCREENS = {"text_3s": "3",   # the menu with the loader's line under it
                 "credit": "170"}  # after the end: the screen the show ends on
@@ -57,6 +61,11 @@ def file_hash(path, content=lambda data: data):
     return hashlib.sha256(content(path.read_bytes())).hexdigest() if path.exists() else "missing"
 
 
+def hash_stream(fd, into):
+    while block := os.read(fd, 1 << 16):
+        into.update(block)
+
+
 def run_show(intro, out):
     out.mkdir(parents=True, exist_ok=True)
     wav = out / "show.wav"
@@ -64,21 +73,34 @@ def run_show(intro, out):
     texts = {name: out / (name + ".txt") for name in TEXT_SCREENS}
     for old in [wav, *pictures.values(), *texts.values()]:   # nothing of an earlier run is hashed
         old.unlink(missing_ok=True)
-    command = [str(intro), "--headless", "--drive", str(DRIVE), "--keys", KEYS, "--wav", str(wav)]
+    # The trace goes through a pipe into its hash: the whole show's is 100 MB.
+    trace_read, trace_write = os.pipe()
+    command = [str(intro), "--headless", "--drive", str(DRIVE), "--keys", KEYS, "--wav", str(wav),
+               "--trace", f"/dev/fd/{trace_write}", "--trace-ports", "3C8-3C9"]
     for name, at in PICTURES.items():
         command += ["--shot", f"{at}={pictures[name]}"]
     for name, at in TEXT_SCREENS.items():
         command += ["--text-shot", f"{at}={texts[name]}"]
-    run = subprocess.run(command, capture_output=True, timeout=600)
-    (out / "console.txt").write_bytes(run.stdout)
-    hashes = {"exit_code": str(run.returncode), "console": hashlib.sha256(run.stdout).hexdigest(),
-              "sound": file_hash(wav)}
+    show = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, pass_fds=(trace_write,))
+    os.close(trace_write)
+    trace = hashlib.sha256()
+    reader = threading.Thread(target=hash_stream, args=(trace_read, trace))
+    reader.start()
+    try:
+        stdout, stderr = show.communicate(timeout=600)
+    finally:
+        show.kill()
+        reader.join()
+        os.close(trace_read)
+    (out / "console.txt").write_bytes(stdout)
+    hashes = {"exit_code": str(show.returncode), "console": hashlib.sha256(stdout).hexdigest(),
+              "sound": file_hash(wav), "palette_trace": trace.hexdigest()}
     for name, path in texts.items():
         hashes[name] = file_hash(path)
     for name, path in pictures.items():
         hashes[name] = file_hash(path, png_pixels)
-    if run.returncode != 0:
-        sys.stderr.write(run.stderr.decode(errors="replace"))
+    if show.returncode != 0:
+        sys.stderr.write(stderr.decode(errors="replace"))
     return hashes
 
 
