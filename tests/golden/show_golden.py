@@ -28,13 +28,15 @@ KEYS = "1"          # autodetect the card, then the show to its end (about 161 s
 # Virtual seconds. The music's order positions start the scenes: A runs to
 # position 4 (27.4 s), B to 15 and a black screen to 16 (109.3 s), C to the
 # fade-out after 23. The times catch things in motion, where a fault in a
-# speed shows: B's heading as it drops in (35.3) and the first group as it
-# slides away past lit firs (60); C's heading as it unrolls (117.1) and the
-# names panning past the red ball (132). A picture shows only the colours on
-# screen; the palette trace holds every one the show ever set.
+# speed shows: B's heading as it drops in (35.7) and the first group as it
+# slides away past lit firs (60); C's heading as it unrolls (117.22), the
+# names sliding in between the red and the purple ball (129.5) and the last
+# line rolling up beside the yellow one (154.5). A picture shows only the
+# colours on screen; the palette trace holds every one the show ever set.
 PICTURES = {"scene_a_5s": "5", "scene_a_12s": "12", "scene_a_25s": "25",
-            "scene_b_35.3s": "35.3", "scene_b_60s": "60",
-            "scene_c_117.1s": "117.1", "scene_c_132s": "132"}
+            "scene_b_35.7s": "35.7", "scene_b_60s": "60",
+            "scene_c_117.22s": "117.22", "scene_c_129.5s": "129.5",
+            "scene_c_154.5s": "154.5"}
 TEXT_SCREENS = {"text_3s": "3",   # the menu with the loader's line under it
                 "credit": "170"}  # after the end: the screen the show ends on
 
