@@ -26,8 +26,8 @@ GOLDEN = HERE / "show.sha256"
 DRIVE = HERE.parent.parent / "music"
 KEYS = "1"          # autodetect the card, then the show to its end (about 161 s)
 # Virtual seconds. The music's order positions start the scenes: A runs to
-# position 4 (27.4 s), B to 15 and a black screen to 16 (109.3 s), C to the
-# fade-out after 23. The times catch things in motion, where a fault in a
+# position 4 (27.4 s), B to 15 (106.3 s), a black screen to 16, C from there
+# (109.3 s) to its fade-out after 23 (159 s). The times catch things in motion, where a fault in a
 # speed shows: B's heading as it drops in (35.7) and the first group as it
 # slides away past lit firs (60); C's heading as it unrolls (117.22), the
 # names sliding in between the red and the purple ball (129.5) and the last
