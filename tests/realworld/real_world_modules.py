@@ -6,8 +6,7 @@ seconds without expanded memory). Each must either play
 (exit 0, the song's ticks, a WAV of what the card played) or be refused by
 all three with one loader code; no run may crash, hang or leave a sanitizer
 report. A song that plays must last as long as song_lengths.py beside this
-file says. Prints one line per
-module: what it gave and how long its song is.
+file says. Prints one line per module: what it gave and how long its song is.
 
   real_world_modules.py --info S3M_INFO --render S3M_RENDER --shard K/N
                         [--modules DIR] [--ticks T] [--seconds S]
