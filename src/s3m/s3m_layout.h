@@ -36,15 +36,15 @@ constexpr size_t kChannelSettings = 64;   // 32 bytes
 constexpr size_t kBytes = 96;
 }  // namespace header
 
-// Order list entries that name no pattern: one passed over, one ending the song.
-constexpr uint8_t kOrderSkip = 254;
-constexpr uint8_t kOrderEnd = 255;
-
 constexpr uint8_t kEndOfTextByte = 0x1A;
 constexpr uint8_t kS3mFileType = 16;
 constexpr std::string_view kSignature = "SCRM";
 constexpr uint8_t kPanningPresent = 0xFC;
 constexpr int kChannelSlots = 32;
+constexpr uint8_t kChannelUnused = 0xFF;  // a channel setting: the channel is off
+// Order list entries that name no pattern.
+constexpr uint8_t kOrderSkip = 0xFE;      // passed over ("+++")
+constexpr uint8_t kOrderEnd = 0xFF;       // the song ends here ("---")
 constexpr uint16_t kSignedSamples = 1;
 constexpr uint16_t kUnsignedSamples = 2;
 
