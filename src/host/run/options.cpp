@@ -142,7 +142,7 @@ OptionTable IntroOptions(Request& r) {
       {"--trace", "FILE", "Trace (headless and in the window)",
        "the machine's hardware talk, one tab-separated line per\n"
        "event: port reads and writes, software and hardware\n"
-       "interrupts, ends of interrupt, DMA blocks (see README)",
+       "interrupts, ends of interrupt, DMA blocks (HACKING.md)",
        [&r](Value n, Value v) {
          r.trace.file = OutputFile(n, v, v);
          r.traced = true;
