@@ -14,7 +14,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "host/core/fading_end.h"
 #include "host/core/frame_renderer.h"
@@ -287,6 +290,38 @@ TEST(HeadlessRun, AnEndTheHostAsksForFadesTheSoundOutUpToThatMomentOnTheDeviceAn
   o.wav = dir / "whole.wav";
   ASSERT_EQ(RunFake(o, [] { fake::Show(-1); }).code, 0);
   ExpectFadedOutAt(exported, Samples(WavData(ReadFile(dir / "whole.wav"))), SoundFrameAt(*host.closedAt_));
+}
+
+TEST(HeadlessRun, ASignalFadesTheSoundOutUpToItsMomentInAWavToAPipe) {
+  const support::ScratchDir scratch("host_run_signal_fade");
+  const fs::path dir = scratch.path(), pipe = dir / "sound.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&] { piped = ReadFile(pipe); });
+  Options o;
+  o.headless = true;
+  o.wav = pipe;
+  // A tone, and a signal while it sounds.
+  auto tone = [](bool signal) {
+    return [signal] {
+      rt::Sound(440);
+      for (int i = 0; i < 10; ++i) fake::WaitRetrace();
+      if (signal) std::raise(SIGTERM);
+      for (;;) fake::WaitRetrace();
+    };
+  };
+  const int code = RunFake(o, tone(true)).code;
+  reader.join();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  o.until = pc::kSecond;
+  o.wav = dir / "whole.wav";
+  ASSERT_EQ(RunFake(o, tone(false)).code, 0);
+  const std::vector<int16_t> faded = Samples(WavData(piped)), whole = Samples(WavData(ReadFile(dir / "whole.wav")));
+  // The signal is seen at the next poll: the fade's first frame is the first changed.
+  size_t first = 0;
+  while (first < faded.size() && first < whole.size() && faded[first] == whole[first]) ++first;
+  ASSERT_LT(first, faded.size()) << "the sound was not faded";
+  ExpectFadedOutAt(faded, whole, int64_t(first / 2) + kEndFadeFrames - 1);
 }
 
 rt::ExitProcedure g_savedExit = nullptr;
