@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <memory>
@@ -236,6 +237,16 @@ void ExpectFadedOutAt(const std::vector<int16_t>& faded, const std::vector<int16
   EXPECT_GT(loud, kEndFadeFrames / 2) << "the sound was not silent where it fades";
 }
 
+// The sound of `program` run on to 1 s: what a faded end is compared with.
+std::vector<int16_t> SoundGoingOn(const fs::path& dir, const std::function<void()>& program) {
+  Options o;
+  o.headless = true;
+  o.until = pc::kSecond;
+  o.wav = dir / "going_on.wav";
+  EXPECT_EQ(RunFake(o, program).code, 0);
+  return Samples(WavData(ReadFile(dir / "going_on.wav")));
+}
+
 TEST(HeadlessRun, UntilFadesTheSoundOutOverItsLastTenMillisecondsInsteadOfCuttingIt) {
   const support::ScratchDir scratch("host_run_until_fade");
   const fs::path dir = scratch.path();
@@ -244,10 +255,7 @@ TEST(HeadlessRun, UntilFadesTheSoundOutOverItsLastTenMillisecondsInsteadOfCuttin
   o.until = pc::kSecond / 2;
   o.wav = dir / "cut.wav";
   ASSERT_EQ(RunFake(o, [] { fake::Show(-1); }).code, 0);
-  o.until = pc::kSecond;
-  o.wav = dir / "whole.wav";
-  ASSERT_EQ(RunFake(o, [] { fake::Show(-1); }).code, 0);
-  ExpectFadedOutAt(Samples(WavData(ReadFile(dir / "cut.wav"))), Samples(WavData(ReadFile(dir / "whole.wav"))),
+  ExpectFadedOutAt(Samples(WavData(ReadFile(dir / "cut.wav"))), SoundGoingOn(dir, [] { fake::Show(-1); }),
                    SoundFrameAt(pc::kSecond / 2));
 }
 
@@ -286,10 +294,7 @@ TEST(HeadlessRun, AnEndTheHostAsksForFadesTheSoundOutUpToThatMomentOnTheDeviceAn
   ASSERT_TRUE(host.closedAt_);
   const std::vector<int16_t> exported = Samples(WavData(ReadFile(dir / "closed.wav")));
   EXPECT_TRUE(host.played == exported) << "the device plays what the export holds";
-  o.until = pc::kSecond;
-  o.wav = dir / "whole.wav";
-  ASSERT_EQ(RunFake(o, [] { fake::Show(-1); }).code, 0);
-  ExpectFadedOutAt(exported, Samples(WavData(ReadFile(dir / "whole.wav"))), SoundFrameAt(*host.closedAt_));
+  ExpectFadedOutAt(exported, SoundGoingOn(dir, [] { fake::Show(-1); }), SoundFrameAt(*host.closedAt_));
 }
 
 TEST(HeadlessRun, ASignalFadesTheSoundOutUpToItsMomentInAWavToAPipe) {
@@ -313,10 +318,7 @@ TEST(HeadlessRun, ASignalFadesTheSoundOutUpToItsMomentInAWavToAPipe) {
   const int code = RunFake(o, tone(true)).code;
   reader.join();
   EXPECT_EQ(code, 128 + SIGTERM);
-  o.until = pc::kSecond;
-  o.wav = dir / "whole.wav";
-  ASSERT_EQ(RunFake(o, tone(false)).code, 0);
-  const std::vector<int16_t> faded = Samples(WavData(piped)), whole = Samples(WavData(ReadFile(dir / "whole.wav")));
+  const std::vector<int16_t> faded = Samples(WavData(piped)), whole = SoundGoingOn(dir, tone(false));
   // The signal is seen at the next poll: the fade's first frame is the first changed.
   size_t first = 0;
   while (first < faded.size() && first < whole.size() && faded[first] == whole[first]) ++first;
