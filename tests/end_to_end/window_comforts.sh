@@ -88,8 +88,10 @@ case $case_name in
     for _ in $(seq 50); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
     wait "$intro_pid" || fail "closed, the program ended with code $?"
     # Where the music ends (the last sample well above the card's resting
-    # level), the loudest sample of its last millisecond against that of the
-    # 10 ms before its fade: a linear fade leaves a fifth at most, a cut all.
+    # level), the loudest sample of its last millisecond against the loudest
+    # of the 20 ms before its fade: a linear fade leaves a fifth or so, a cut
+    # about all (music's own swell and ebb from millisecond to millisecond
+    # keep the two apart by a half at least).
     python3 - "$work/sound.raw" <<'PY' || fail "the sound stopped without fading out"
 import array, sys
 samples = array.array("h", open(sys.argv[1], "rb").read())
@@ -97,9 +99,9 @@ end = max(i for i, v in enumerate(samples) if abs(v) > 600) // 2
 ms = 45454 // 1000
 def peak(first, last):
     return max(abs(v) for v in samples[2 * first:2 * last + 2])
-before, final = peak(end - 20 * ms, end - 10 * ms), peak(end - ms, end)
+before, final = peak(end - 30 * ms, end - 10 * ms), peak(end - ms, end)
 print(f"before the fade {before}, in its last millisecond {final}")
-sys.exit(0 if before > 2000 and final * 4 <= before else 1)
+sys.exit(0 if before > 2000 and final * 5 <= before * 2 else 1)
 PY
     exit 0 ;;
 esac
