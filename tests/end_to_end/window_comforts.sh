@@ -12,8 +12,8 @@
 #           fourth argument), the sound device's last sound fades out over
 #           about 10 ms instead of stopping at full level (SDL's disk device,
 #           which pulls the sound in real time, keeps what it played)
-# Exits 0 when the case holds, 1 with what differed, 77 (skipped) without
-# Xvfb or xdotool.
+# Exits 0 when the case holds, 1 with what differed (also when Xvfb is there
+# but does not start), 77 (skipped) without Xvfb or xdotool.
 set -u
 case_name=$1 intro=$2 drive=$3 close_window=${4:-}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool"; exit 77; }
@@ -24,7 +24,7 @@ trap 'kill $intro_pid $server_pid 2>/dev/null; rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 server_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 77; }
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
 if [ "$case_name" = close ]; then
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/sound.raw

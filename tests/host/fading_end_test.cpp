@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/core/fading_end.h"
+#include "host/run/fading_end.h"
 
 namespace host {
 namespace {

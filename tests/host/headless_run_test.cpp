@@ -20,11 +20,11 @@
 
 #include <sys/stat.h>
 
-#include "host/core/fading_end.h"
-#include "host/core/frame_renderer.h"
-#include "host/core/machine_host.h"
-#include "host/core/subprocess.h"
-#include "host/core/video_export.h"
+#include "host/exports/subprocess.h"
+#include "host/exports/video_export.h"
+#include "host/run/fading_end.h"
+#include "host/run/machine_host.h"
+#include "host/view/frame_renderer.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
@@ -145,7 +145,7 @@ TEST(HeadlessRun, VideoFramesAndSoundShareOneClock) {
   const support::ScratchDir scratch("host_run_clock");
   const fs::path dir = scratch.path();
   Options o = ExportingOptions(dir);
-  o.until = pc::kSecond / 2;
+  o.machine.stopAt = pc::kSecond / 2;
   const RunResult run = RunFake(o, [] { fake::Show(-1); });
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.console, "") << "the run was stopped before the program wrote anything";
@@ -241,7 +241,7 @@ void ExpectFadedOutAt(const std::vector<int16_t>& faded, const std::vector<int16
 std::vector<int16_t> SoundGoingOn(const fs::path& dir, const std::function<void()>& program) {
   Options o;
   o.headless = true;
-  o.until = pc::kSecond;
+  o.machine.stopAt = pc::kSecond;
   o.wav = dir / "going_on.wav";
   EXPECT_EQ(RunFake(o, program).code, 0);
   return Samples(WavData(ReadFile(dir / "going_on.wav")));
@@ -252,7 +252,7 @@ TEST(HeadlessRun, UntilFadesTheSoundOutOverItsLastTenMillisecondsInsteadOfCuttin
   const fs::path dir = scratch.path();
   Options o;
   o.headless = true;
-  o.until = pc::kSecond / 2;
+  o.machine.stopAt = pc::kSecond / 2;
   o.wav = dir / "cut.wav";
   ASSERT_EQ(RunFake(o, [] { fake::Show(-1); }).code, 0);
   ExpectFadedOutAt(Samples(WavData(ReadFile(dir / "cut.wav"))), SoundGoingOn(dir, [] { fake::Show(-1); }),
