@@ -27,9 +27,12 @@ class MachineHost : public pc::Host {
   bool Start(std::string& error, std::vector<std::string>& notes);
   // After Boot, which starts a machine untraced: the trace, when asked for, begins.
   void AttachTrace();
-  // After RunProgram: finishes the exports. `errors` gets a line for each
-  // output that failed, `notes` what else the user should know.
-  virtual void Finish(std::vector<std::string>& errors, std::vector<std::string>& notes);
+  // After RunProgram, which ended with `code`: finishes the exports. A run
+  // cut short by a signal or ended with code 2 or above (a key wait no key
+  // answers, a crash, a wait nothing ends) writes none of them but the shots
+  // already taken. `errors` gets a line for each output that failed, `notes`
+  // what else the user should know.
+  virtual void Finish(int code, std::vector<std::string>& errors, std::vector<std::string>& notes);
 
   void FrameReady(const pc::VgaFrame& frame) override;
   void SoundReady(const int16_t* interleaved, int frames) override;
