@@ -33,7 +33,8 @@ struct Config {
   std::optional<Time> stopAt;
   // Real-time pacing: the host's monotonic clock in nanoseconds; unset, the
   // steady clock. A test that sets it moves it itself (from Host::Idle), so
-  // that what it checks cannot depend on how its thread is scheduled.
+  // that what it checks cannot depend on how its thread is scheduled; the
+  // window gives one that stands still while the show is paused.
   Time (*hostClock)() = nullptr;
 };
 

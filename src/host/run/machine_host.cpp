@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/exports/seconds.h"
+#include "host/run/headless_host.h"
 #include "host/run/messages.h"
 #include "host/run/quit_signals.h"
 #include "pc/audio.h"
@@ -128,7 +129,7 @@ int RunOnMachine(const pc::Config& config, MachineHost& host, const std::functio
 
 int RunHeadless(const Options& options, const std::filesystem::path& drive,
                 const std::function<void()>& program, ConsoleSink console) {
-  MachineHost host(options, std::move(console));
+  HeadlessHost host(options, std::move(console));
   return RunOnMachine(MakeConfig(options, pc::Pacing::Headless, drive), host, program);
 }
 

@@ -44,6 +44,7 @@ class MachineHost : public pc::Host {
   // Ends the console's last line when the program left it open, so that what
   // follows on the terminal (the shell's prompt) starts on a line of its own.
   void EndConsoleLine();
+  bool ConsoleLineOpen() const { return consoleLineOpen_; }
 
  protected:
   // The window's answer differs: a person may still type.
