@@ -5,8 +5,8 @@
 #   shot    F12 writes the picture raw and at 4:3 into the user's pictures
 #           folder ($XDG_PICTURES_DIR), a note says where; the shot after it
 #           shows the same picture
-#   quit    Ctrl+Q at the menu ends the program as closing the window does:
-#           exit 0, its WAV written
+#   quit    Ctrl+Q in the scenes, while paused, ends the program as closing
+#           the window does: exit 0, its WAV written
 #   pause   Pause stops the machine's clock (--until 3 does not come while it
 #           lasts), Ctrl+P lets it go on (the run ends soon after)
 #   volume  F9, Shift+F9 and F10 show the level in the title for two seconds
@@ -45,7 +45,7 @@ XDG_PICTURES_DIR="$work/shots"
 export XDG_PICTURES_DIR
 options=""
 case $case_name in
-  quit) options="--wav $work/run/show.wav" ;;
+  quit) options="--keys 1 --wav $work/run/show.wav" ;;
   pause) options="--keys 1 --until 3" ;;
 esac
 # Started elsewhere than the pictures folder: the shots must not land here.
@@ -96,6 +96,9 @@ case $case_name in
     [ "$share" -lt 10 ] || fail "hidden, the window costs $(( share / 10 )).$(( share % 10 )) % of a core"
     xdotool windowmap "$window"; sleep 0.5 ;;
   quit)
+    sleep 2   # scene A
+    xdotool key --window "$window" Pause
+    sleep 0.5
     xdotool key --window "$window" ctrl+q
     for _ in $(seq 50); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
     wait "$intro_pid"

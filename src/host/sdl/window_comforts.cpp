@@ -60,6 +60,10 @@ void WindowComforts::ChangeVolume(const SDL_KeyboardEvent& key) {
   titleNoteEnds_ = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() * kTitleNoteMs / 1000;
 }
 
+void WindowComforts::EndPause() {
+  if (ClockPaused()) TogglePause();
+}
+
 void WindowComforts::TogglePause() {
   const bool paused = !ClockPaused();
   SetClockPaused(paused);

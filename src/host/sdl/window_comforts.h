@@ -28,6 +28,8 @@ class WindowComforts {
   bool HandleKey(const SDL_KeyboardEvent& key, const pc::VgaFrame* shown);
   void HandleWindowEvent();
   void HandleAudioDeviceEvent(const SDL_AudioDeviceEvent& event);
+  // The show goes on, if it was paused.
+  void EndPause();
   // Until the title's note has been shown long enough.
   void Update();
 

@@ -136,10 +136,17 @@ class EventLoop {
   }
 
  private:
+  // The program's exit chain takes virtual time (the sound's fade, the
+  // card's stop): a paused clock goes on first.
+  void Quit() {
+    comforts_.EndPause();
+    handover_.RequestQuit();
+  }
+
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        handover_.RequestQuit();
+        Quit();
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
@@ -153,7 +160,7 @@ class EventLoop {
       case SDL_KEYDOWN:
         if (IsQuitKey(event.key)) {
           // As closing the window: the program ends through its exit chain.
-          handover_.RequestQuit();
+          Quit();
           swallowed_.insert(event.key.keysym.scancode);
         } else if (IsFullscreenToggle(event.key)) {
           if (!event.key.repeat) window_.ToggleFullscreen();
