@@ -34,7 +34,10 @@ void SteppedRender::Run(const RenderRequest& request) {
     started_ = true;
     WaitForTheCaller(lock);
   };
-  driver.played = [this](std::span<const uint8_t> bytes) { pending_.insert(pending_.end(), bytes.begin(), bytes.end()); };
+  driver.played = [this](std::span<const uint8_t> bytes) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    lastSong_ = player::CurrentSong();
+  };
   driver.between = [this] { return Between(); };
   RenderResult result = RenderModule(request, driver);
   std::unique_lock lock(mutex_);
@@ -102,6 +105,11 @@ size_t SteppedRender::Read(std::span<uint8_t> bytes) {
     pendingStart_ = 0;
   }
   return count;
+}
+
+player::SongState SteppedRender::LastSong() {
+  std::unique_lock lock(mutex_);
+  return lastSong_;
 }
 
 bool SteppedRender::OnMachine(const std::function<void()>& call) {

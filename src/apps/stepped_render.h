@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "apps/module_render.h"
+#include "player/player.h"
 
 namespace apps {
 
@@ -45,6 +46,9 @@ class SteppedRender {
   // program's wait, with interrupts off: player.h's controls and views. False
   // (and nothing run) once the render has ended.
   bool OnMachine(const std::function<void()>& call);
+  // The song as it stood when the card's last block was handed over: where it
+  // ended, once the render has ended.
+  player::SongState LastSong();
 
  private:
   void Run(const RenderRequest& request);
@@ -65,6 +69,7 @@ class SteppedRender {
   size_t pendingStart_ = 0;
   std::vector<std::function<void()>> calls_;
   RenderResult result_;
+  player::SongState lastSong_;
   std::thread machine_;                       // last, so that it starts after everything it uses
 };
 

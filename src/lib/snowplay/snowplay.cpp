@@ -109,13 +109,19 @@ int Open(snowplay_context** out, const std::string& path, const snowplay_setting
     request.ems = settings->no_ems == 0;
     request.loops = std::max(settings->repeat_count, -1);
   }
+  // A refused module leaves the machine to the next.
+  const auto refuse = [ctx](int status, const std::string& message) {
+    ctx->render.reset();
+    ctx->holdsTheMachine = false;
+    machineTaken = false;
+    return Fail(ctx, status, Trimmed(message));
+  };
   ctx->summary = apps::SummariseModule(request);
-  if (!ctx->summary.loaded) return Fail(ctx, ctx->summary.error, Trimmed(ctx->summary.message));
+  if (!ctx->summary.loaded) return refuse(ctx->summary.error, ctx->summary.message);
   ctx->render = std::make_unique<apps::SteppedRender>(request);
   if (!ctx->render->Playing()) {
     const apps::RenderResult result = ctx->render->Result();
-    ctx->render.reset();
-    return Fail(ctx, result.error != 0 ? result.error : SNOWPLAY_ERROR_NO_SOUND_DEVICE, Trimmed(result.message));
+    return refuse(result.error != 0 ? result.error : SNOWPLAY_ERROR_NO_SOUND_DEVICE, result.message);
   }
   ctx->card = ctx->render->Result().format;
   ctx->output.Start(ctx->card.rate, ctx->card.channels, ctx->card.rate, 2, SNOWPLAY_SAMPLE_S16);
@@ -336,7 +342,8 @@ int snowplay_get_position(snowplay_context* ctx, snowplay_position* position) {
     player::SongState song;
     if (!OnMachine(ctx, [&] { song = player::CurrentSong(); })) {
       // After the program's end the song stays where it ended.
-      if (ctx->status != SNOWPLAY_ERROR_NOT_PLAYING || !ctx->render) return ctx->status;
+      if (!ctx->render) return ctx->status;
+      song = ctx->render->LastSong();
       song.ended = true;
     }
     *position = snowplay_position{};
