@@ -29,6 +29,7 @@ struct snowplay_context {
   std::unique_ptr<apps::SteppedRender> render;
   apps::RenderFormat card;
   snowplay::FrameConverter output;
+  int resampler = SNOWPLAY_RESAMPLE_SINC_FAST;
   uint64_t cardFramesRead = 0;
 };
 
@@ -124,7 +125,7 @@ int Open(snowplay_context** out, const std::string& path, const snowplay_setting
     return refuse(result.error != 0 ? result.error : SNOWPLAY_ERROR_NO_SOUND_DEVICE, result.message);
   }
   ctx->card = ctx->render->Result().format;
-  ctx->output.Start(ctx->card.rate, ctx->card.channels, ctx->card.rate, 2, SNOWPLAY_SAMPLE_S16);
+  ctx->output.Start(ctx->card.rate, ctx->card.channels, ctx->card.rate, 2, SNOWPLAY_SAMPLE_S16, ctx->resampler);
   ctx->render->OnMachine([] { player::SetChannelMetering(true); });
   return Succeed(ctx);
 }
@@ -293,11 +294,22 @@ int snowplay_set_output(snowplay_context* ctx, int rate, int channels, int sampl
   }
   return Guarded(ctx, [&] {
     std::string problem;
-    if (!ctx->output.Start(ctx->card.rate, ctx->card.channels, rate, channels, sample_format, &problem)) {
+    if (!ctx->output.Start(ctx->card.rate, ctx->card.channels, rate, channels, sample_format, ctx->resampler, &problem)) {
       return Fail(ctx, SNOWPLAY_ERROR_SYSTEM, problem);
     }
     return Succeed(ctx);
   });
+}
+
+int snowplay_set_resampler(snowplay_context* ctx, int resampler) {
+  if (ctx == nullptr) return SNOWPLAY_ERROR_ARGUMENT;
+  if (!Playable(ctx)) return ctx->status;
+  if (resampler != SNOWPLAY_RESAMPLE_SINC_FAST && resampler != SNOWPLAY_RESAMPLE_SINC_MEDIUM &&
+      resampler != SNOWPLAY_RESAMPLE_LINEAR) {
+    return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no resampler " + std::to_string(resampler));
+  }
+  ctx->resampler = resampler;
+  return snowplay_set_output(ctx, ctx->output.rate(), ctx->output.channels(), ctx->output.format());
 }
 
 long snowplay_render(snowplay_context* ctx, void* buffer, size_t frames) {
