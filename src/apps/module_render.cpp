@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/core/quit_signals.h"
+#include "host/run/quit_signals.h"
 #include "intro/fatal_error.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
@@ -74,15 +74,17 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
   return RenderModule(request, RenderDriver{started, played, {}});
 }
 
+pc::Config RenderMachine(const RenderRequest& request) {
+  pc::Config config = request.machine;
+  config.pacing = pc::Pacing::Headless;
+  config.drive = std::filesystem::absolute(request.module).parent_path();
+  return config;
+}
+
 RenderResult RenderModule(const RenderRequest& request, const RenderDriver& driver) {
   RenderResult result;
   const std::filesystem::path path = std::filesystem::absolute(request.module);
-  pc::Config config;
-  config.pacing = pc::Pacing::Headless;
-  config.drive = path.parent_path();
-  config.ems = request.ems;
-  config.emsPages = request.emsPages;
-  config.soundCard = request.card;
+  const pc::Config config = RenderMachine(request);
   QuietHost host;
   pc::Boot(config, &host);
   capture = Capture{};

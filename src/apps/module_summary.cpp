@@ -60,14 +60,8 @@ void StepTheSong(ModuleSummary& summary, uint16_t mixRate) {
 ModuleSummary SummariseModule(const RenderRequest& request) {
   ModuleSummary summary;
   const std::filesystem::path path = std::filesystem::absolute(request.module);
-  pc::Config config;
-  config.pacing = pc::Pacing::Headless;
-  config.drive = path.parent_path();
-  config.ems = request.ems;
-  config.emsPages = request.emsPages;
-  config.soundCard = request.card;
   SilentHost host;
-  pc::Boot(config, &host);
+  pc::Boot(RenderMachine(request), &host);
   rt::RunProgram([&] {
     sound::StartSoundUnits();
     summary.loaded = player::LoadModule(path.filename().string());

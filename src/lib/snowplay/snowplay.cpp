@@ -107,7 +107,7 @@ int Open(snowplay_context** out, const std::string& path, const snowplay_setting
   if (settings != nullptr) {
     if (settings->card_rate != 0) request.rate = uint16_t(settings->card_rate);
     request.stereo = settings->card_mono == 0;
-    request.ems = settings->no_ems == 0;
+    request.machine.ems = settings->no_ems == 0;
     request.loops = std::max(settings->repeat_count, -1);
   }
   // A refused module leaves the machine to the next.
