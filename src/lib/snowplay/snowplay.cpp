@@ -74,6 +74,20 @@ int NoteNumber(uint8_t note) {
   return (note >> 4) * 12 + (note & 0x0F);
 }
 
+// What every call on the module checks first: a context, the pointers it
+// fills, a module loaded.
+int CheckLoaded(snowplay_context* ctx, bool pointersGiven) {
+  if (ctx == nullptr || !pointersGiven) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
+  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  return SNOWPLAY_OK;
+}
+
+// A channel of the module (or -1, "none", where that means something).
+int CheckChannel(snowplay_context* ctx, int channel, bool noneAllowed) {
+  if ((channel == -1 && noneAllowed) || (channel >= 0 && channel < ctx->summary.info.ChannelCount)) return SNOWPLAY_OK;
+  return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no channel " + std::to_string(channel));
+}
+
 // A context that plays: the call may go on.
 bool Playable(snowplay_context* ctx) {
   if (ctx->render) return true;
@@ -217,8 +231,7 @@ int snowplay_error_status(const snowplay_context* ctx) {
 }
 
 int snowplay_get_info(snowplay_context* ctx, snowplay_info* info) {
-  if (ctx == nullptr || info == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, info != nullptr); status != SNOWPLAY_OK) return status;
   const player::ModuleInfoRecord& m = ctx->summary.info;
   *info = snowplay_info{};
   CopyString(info->title, sizeof info->title, m.Title);
@@ -236,8 +249,7 @@ int snowplay_get_info(snowplay_context* ctx, snowplay_info* info) {
 }
 
 int snowplay_get_instrument(snowplay_context* ctx, int number, snowplay_instrument* instrument) {
-  if (ctx == nullptr || instrument == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, instrument != nullptr); status != SNOWPLAY_OK) return status;
   if (number < 1 || size_t(number) > ctx->summary.instruments.size()) {
     return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no instrument " + std::to_string(number));
   }
@@ -256,8 +268,7 @@ int snowplay_get_instrument(snowplay_context* ctx, int number, snowplay_instrume
 }
 
 int snowplay_get_order(snowplay_context* ctx, int position, int* pattern) {
-  if (ctx == nullptr || pattern == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, pattern != nullptr); status != SNOWPLAY_OK) return status;
   if (position < 0 || size_t(position) >= ctx->summary.orders.size()) {
     return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no order position " + std::to_string(position));
   }
@@ -266,8 +277,7 @@ int snowplay_get_order(snowplay_context* ctx, int position, int* pattern) {
 }
 
 int snowplay_get_cell(snowplay_context* ctx, int pattern, int row, int channel, snowplay_cell* cell) {
-  if (ctx == nullptr || cell == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, cell != nullptr); status != SNOWPLAY_OK) return status;
   const int channels = ctx->summary.info.ChannelCount;
   if (pattern < 0 || size_t(pattern) >= ctx->summary.patterns.size() || row < 0 || row >= s3m::kRowsPerPattern ||
       channel < 0 || channel >= channels) {
@@ -374,8 +384,7 @@ int snowplay_get_position(snowplay_context* ctx, snowplay_position* position) {
 }
 
 int snowplay_set_order(snowplay_context* ctx, int order) {
-  if (ctx == nullptr) return SNOWPLAY_ERROR_ARGUMENT;
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, true); status != SNOWPLAY_OK) return status;
   if (order < 0 || size_t(order) >= ctx->summary.orders.size()) {
     return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no order position " + std::to_string(order));
   }
@@ -397,11 +406,8 @@ int snowplay_set_repeat_count(snowplay_context* ctx, int count) {
 }
 
 int snowplay_get_channel(snowplay_context* ctx, int channel, snowplay_channel* state) {
-  if (ctx == nullptr || state == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
-  if (channel < 0 || channel >= ctx->summary.info.ChannelCount) {
-    return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no channel " + std::to_string(channel));
-  }
+  if (const int status = CheckLoaded(ctx, state != nullptr); status != SNOWPLAY_OK) return status;
+  if (const int status = CheckChannel(ctx, channel, false); status != SNOWPLAY_OK) return status;
   return Guarded(ctx, [&] {
     player::ChannelState c;
     bool muted = false;
@@ -425,21 +431,17 @@ int snowplay_get_channel(snowplay_context* ctx, int channel, snowplay_channel* s
 }
 
 int snowplay_set_channel_mute(snowplay_context* ctx, int channel, int muted) {
-  if (ctx == nullptr) return SNOWPLAY_ERROR_ARGUMENT;
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
-  if (channel < 0 || channel >= ctx->summary.info.ChannelCount) {
-    return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no channel " + std::to_string(channel));
-  }
+  if (const int status = CheckLoaded(ctx, true); status != SNOWPLAY_OK) return status;
+  if (const int status = CheckChannel(ctx, channel, false); status != SNOWPLAY_OK) return status;
   return Guarded(ctx, [&] {
     return OnMachine(ctx, [&] { player::SetChannelMuted(channel, muted != 0); }) ? Succeed(ctx) : ctx->status;
   });
 }
 
 int snowplay_solo_channel(snowplay_context* ctx, int channel) {
-  if (ctx == nullptr) return SNOWPLAY_ERROR_ARGUMENT;
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, true); status != SNOWPLAY_OK) return status;
+  if (const int status = CheckChannel(ctx, channel, true); status != SNOWPLAY_OK) return status;
   const int channels = ctx->summary.info.ChannelCount;
-  if (channel < -1 || channel >= channels) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no channel " + std::to_string(channel));
   return Guarded(ctx, [&] {
     const bool done = OnMachine(ctx, [&] {
       for (int c = 0; c < channels; ++c) player::SetChannelMuted(c, channel >= 0 && c != channel);
