@@ -390,6 +390,8 @@ TEST_F(Snowplay, EveryCallReturnsAStatusAndTheContextItsMessage) {
   EXPECT_EQ(snowplay_set_output(c, 48000, 3, SNOWPLAY_SAMPLE_S16), SNOWPLAY_ERROR_ARGUMENT);
   EXPECT_EQ(snowplay_set_output(c, 48000, 2, 7), SNOWPLAY_ERROR_ARGUMENT);
   EXPECT_EQ(snowplay_render(c, nullptr, 10), SNOWPLAY_ERROR_ARGUMENT);
+  uint8_t byte = 0;
+  EXPECT_EQ(snowplay_read_card_bytes(c, &byte, 1), SNOWPLAY_ERROR_ARGUMENT);   // less than a stereo frame
   EXPECT_EQ(snowplay_get_position(c, nullptr), SNOWPLAY_ERROR_ARGUMENT);
   EXPECT_EQ(snowplay_get_info(nullptr, nullptr), SNOWPLAY_ERROR_ARGUMENT);
   // A success clears the last failure.

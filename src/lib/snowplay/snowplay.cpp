@@ -350,6 +350,8 @@ int snowplay_get_card_format(snowplay_context* ctx, int* rate, int* channels) {
 long snowplay_read_card_bytes(snowplay_context* ctx, uint8_t* buffer, size_t bytes) {
   if (ctx == nullptr || (buffer == nullptr && bytes != 0)) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
   if (!Playable(ctx)) return ctx->status;
+  // Fewer bytes than a frame would read nothing, which is the end's answer.
+  if (bytes < size_t(ctx->card.channels)) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "room for less than a frame");
   return Guarded(ctx, [&]() -> long {
     const size_t count = ctx->render->Read(std::span<uint8_t>(buffer, std::min<size_t>(bytes, size_t(LONG_MAX))));
     ctx->cardFramesRead += count / size_t(ctx->card.channels);

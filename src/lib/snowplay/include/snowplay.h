@@ -162,7 +162,7 @@ SNOWPLAY_API int snowplay_set_output(snowplay_context *ctx, int rate, int channe
 SNOWPLAY_API int snowplay_set_resampler(snowplay_context *ctx, int resampler); /* SNOWPLAY_RESAMPLE_*, for a rate other than the card's; restarts the conversion */
 SNOWPLAY_API long snowplay_render(snowplay_context *ctx, void *buffer, size_t frames); /* fills up to frames interleaved frames; the frames written, fewer only at the end, 0 after it, or a negative status */
 SNOWPLAY_API int snowplay_get_card_format(snowplay_context *ctx, int *rate, int *channels); /* the rate the card plays and its channels (1, 2) */
-SNOWPLAY_API long snowplay_read_card_bytes(snowplay_context *ctx, uint8_t *buffer, size_t bytes); /* the next bytes the card played (unsigned 8-bit, left first), whole frames; the count, 0 at the end, or a negative status */
+SNOWPLAY_API long snowplay_read_card_bytes(snowplay_context *ctx, uint8_t *buffer, size_t bytes); /* the next bytes the card played (unsigned 8-bit, left first), whole frames (room for one at least); the count, 0 at the end, or a negative status */
 
 /* ---- Position and looping. The position is the player's: a few blocks of the
  * card's ring ahead of the sound last rendered. */
