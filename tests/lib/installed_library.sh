@@ -3,7 +3,10 @@
 # against the installed library alone, three ways: found by pkg-config (shared,
 # then static) and by CMake's find_package(snowplay); each renders the module.
 #   installed_library.sh BUILD SOURCE MODULE
+# EXAMPLE_FLAGS goes to the compiler and linker of each (a sanitized build's
+# library needs its run-time in the program).
 set -eu
+flags=${EXAMPLE_FLAGS:-}
 build=$1 source=$2 module=$3
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/snowplay-install-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -20,12 +23,12 @@ check() {   # check WAV: a 16-bit stereo WAV of more than a second
   test "$(wc -c < "$1")" -gt 200000
 }
 
-cc -std=c99 -pedantic -Wall -Werror "$source/examples/render.c" $(pkg-config --cflags --libs snowplay) \
+cc $flags -std=c99 -pedantic -Wall -Werror "$source/examples/render.c" $(pkg-config --cflags --libs snowplay) \
    -Wl,-rpath,"$libdir" -o "$scratch/render-shared"
 "$scratch/render-shared" "$module" "$scratch/shared.wav" >/dev/null
 check "$scratch/shared.wav"
 
-cc -std=c99 "$source/examples/render.c" $(pkg-config --cflags snowplay) "$libdir/libsnowplay.a" \
+cc $flags -std=c99 "$source/examples/render.c" $(pkg-config --cflags snowplay) "$libdir/libsnowplay.a" \
    $(pkg-config --static --libs-only-l snowplay | sed 's/-lsnowplay//') -pthread -o "$scratch/render-static"
 "$scratch/render-static" "$module" "$scratch/static.wav" 48000 >/dev/null
 check "$scratch/static.wav"
@@ -38,7 +41,8 @@ find_package(snowplay 1 REQUIRED)
 add_executable(render-cmake "$source/examples/render.c")
 target_link_libraries(render-cmake PRIVATE snowplay::snowplay)
 CMAKE
-cmake -S "$scratch/project" -B "$scratch/project/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake -S "$scratch/project" -B "$scratch/project/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_FLAGS="$flags" \
+      -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$scratch/project/build" >/dev/null
 "$scratch/project/build/render-cmake" "$module" "$scratch/cmake.wav" >/dev/null
 check "$scratch/cmake.wav"

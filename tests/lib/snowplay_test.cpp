@@ -112,8 +112,8 @@ TEST_F(Snowplay, OpensFromAFileOrFromMemoryAndTellsWhatTheModuleHolds) {
 // What the loader refuses comes back as its own code and the intro's message,
 // from a file or from memory; the context says so and plays nothing.
 TEST_F(Snowplay, ARefusalReturnsTheLoadersCodeAndMessage) {
-  std::vector<uint8_t> cut = s3m_test::Build(TwoPatterns());
-  cut.resize(cut.size() - 3000);
+  const std::vector<uint8_t> whole = s3m_test::Build(TwoPatterns());
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 3000);   // into the samples
   const std::vector<uint8_t> garbage(2000, 0x5A);
   struct Case {
     const char* name;

@@ -164,8 +164,9 @@ SNOWPLAY_API long snowplay_render(snowplay_context *ctx, void *buffer, size_t fr
 SNOWPLAY_API int snowplay_get_card_format(snowplay_context *ctx, int *rate, int *channels); /* the rate the card plays and its channels (1, 2) */
 SNOWPLAY_API long snowplay_read_card_bytes(snowplay_context *ctx, uint8_t *buffer, size_t bytes); /* the next bytes the card played (unsigned 8-bit, left first), whole frames (room for one at least); the count, 0 at the end, or a negative status */
 
-/* ---- Position and looping. The position is the player's: a few blocks of the
- * card's ring ahead of the sound last rendered. */
+/* ---- Position and looping. The position, the channels and what the controls
+ * change are the player's, which mixes the card's ring ahead of what the card
+ * has played: about a quarter of a second ahead of the sound last rendered. */
 SNOWPLAY_API int snowplay_get_position(snowplay_context *ctx, snowplay_position *position); /* where the song is */
 SNOWPLAY_API int snowplay_set_order(snowplay_context *ctx, int order);     /* plays on from row 0 of order position order (0..orders - 1) */
 SNOWPLAY_API int snowplay_set_repeat_count(snowplay_context *ctx, int count); /* from now: 0 ends the song where it ends (or comes back), N after N more times, -1 never */
