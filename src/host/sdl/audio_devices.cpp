@@ -22,11 +22,11 @@ bool AudioDeviceNames(std::vector<std::string>& names, std::string& error) {
   return true;
 }
 
-int ListAudioDevices() {
+int ListAudioDevices(const char* program) {
   std::vector<std::string> names;
   std::string error;
   if (!AudioDeviceNames(names, error)) {
-    std::fprintf(stderr, "intro: cannot ask for the sound devices (%s)\n", error.c_str());
+    std::fprintf(stderr, "%s: cannot ask for the sound devices (%s)\n", program, error.c_str());
     return 1;
   }
   for (const std::string& name : names) std::printf("%s\n", name.c_str());

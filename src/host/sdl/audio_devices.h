@@ -11,7 +11,7 @@ namespace host {
 bool AudioDeviceNames(std::vector<std::string>& names, std::string& error);
 
 // Prints the names on standard output, one a line; the exit code.
-int ListAudioDevices();
+int ListAudioDevices(const char* program = "intro");
 
 // The one-line refusal of a device SDL does not offer, with the names it
 // does; nothing when `name` is one of them.
