@@ -62,7 +62,7 @@ std::string OneTooMany(const ProgramText& program, std::string_view arg) {
 
 std::string Missing(const ProgramText& program, size_t given) {
   std::vector<std::string> missing;
-  for (size_t i = given; i < program.operands.size(); ++i) {
+  for (size_t i = given; i < program.operands.size() && !program.operands[i].repeats; ++i) {
     missing.push_back("the " + std::string(program.operands[i].name) + " " + std::string(program.operands[i].purpose));
   }
   return "give " + Listed(missing) + std::string(kSeeHelp);
