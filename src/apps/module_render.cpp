@@ -74,12 +74,17 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
   return RenderModule(request, RenderDriver{started, played, {}});
 }
 
+pc::Config RenderMachine(const RenderRequest& request) {
+  pc::Config config = request.machine;
+  config.pacing = pc::Pacing::Headless;
+  config.drive = std::filesystem::absolute(request.module).parent_path();
+  return config;
+}
+
 RenderResult RenderModule(const RenderRequest& request, const RenderDriver& driver) {
   RenderResult result;
   const std::filesystem::path path = std::filesystem::absolute(request.module);
-  pc::Config config = request.machine;
-  config.pacing = pc::Pacing::Headless;
-  config.drive = path.parent_path();
+  const pc::Config config = RenderMachine(request);
   QuietHost host;
   pc::Boot(config, &host);
   capture = Capture{};

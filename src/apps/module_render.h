@@ -31,6 +31,10 @@ struct RenderRequest {
   double passLimitSeconds = kMaxRenderSeconds; // unset seconds: a pass this long is taken as endless
 };
 
+// The request's machine as the render boots it: headless, its drive the
+// module's folder.
+pc::Config RenderMachine(const RenderRequest& request);
+
 // What the card played, as the card played it.
 struct RenderFormat {
   uint16_t rate = 0;                         // the rate the card really plays, Hz

@@ -60,11 +60,8 @@ void StepTheSong(ModuleSummary& summary, uint16_t mixRate) {
 ModuleSummary SummariseModule(const RenderRequest& request) {
   ModuleSummary summary;
   const std::filesystem::path path = std::filesystem::absolute(request.module);
-  pc::Config config = request.machine;
-  config.pacing = pc::Pacing::Headless;
-  config.drive = path.parent_path();
   SilentHost host;
-  pc::Boot(config, &host);
+  pc::Boot(RenderMachine(request), &host);
   rt::RunProgram([&] {
     sound::StartSoundUnits();
     summary.loaded = player::LoadModule(path.filename().string());

@@ -27,8 +27,8 @@ struct ModuleSummary {
   bool endless = false;                            // the pass reached kMaxRenderSeconds and was cut there
 };
 
-// Boots a machine of its own (the render's is booted afresh after it), with
-// the request's module, expanded memory and rate.
+// Boots a machine of its own (the render's is booted afresh after it), as the
+// render boots it (RenderMachine), and steps at the request's rate.
 ModuleSummary SummariseModule(const RenderRequest& request);
 
 }  // namespace apps

@@ -112,8 +112,8 @@ TEST_F(Snowplay, OpensFromAFileOrFromMemoryAndTellsWhatTheModuleHolds) {
 // What the loader refuses comes back as its own code and the intro's message,
 // from a file or from memory; the context says so and plays nothing.
 TEST_F(Snowplay, ARefusalReturnsTheLoadersCodeAndMessage) {
-  std::vector<uint8_t> cut = s3m_test::Build(TwoPatterns());
-  cut.resize(cut.size() - 3000);
+  const std::vector<uint8_t> whole = s3m_test::Build(TwoPatterns());
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 3000);   // into the samples
   const std::vector<uint8_t> garbage(2000, 0x5A);
   struct Case {
     const char* name;
@@ -390,6 +390,8 @@ TEST_F(Snowplay, EveryCallReturnsAStatusAndTheContextItsMessage) {
   EXPECT_EQ(snowplay_set_output(c, 48000, 3, SNOWPLAY_SAMPLE_S16), SNOWPLAY_ERROR_ARGUMENT);
   EXPECT_EQ(snowplay_set_output(c, 48000, 2, 7), SNOWPLAY_ERROR_ARGUMENT);
   EXPECT_EQ(snowplay_render(c, nullptr, 10), SNOWPLAY_ERROR_ARGUMENT);
+  uint8_t byte = 0;
+  EXPECT_EQ(snowplay_read_card_bytes(c, &byte, 1), SNOWPLAY_ERROR_ARGUMENT);   // less than a stereo frame
   EXPECT_EQ(snowplay_get_position(c, nullptr), SNOWPLAY_ERROR_ARGUMENT);
   EXPECT_EQ(snowplay_get_info(nullptr, nullptr), SNOWPLAY_ERROR_ARGUMENT);
   // A success clears the last failure.

@@ -20,7 +20,8 @@ void FrameConverter::Deleter::operator()(SRC_STATE_tag* state) const { src_delet
 FrameConverter::FrameConverter() = default;
 FrameConverter::~FrameConverter() = default;
 
-bool FrameConverter::Start(int cardRate, int cardChannels, int rate, int channels, int format, std::string* problem) {
+bool FrameConverter::Start(int cardRate, int cardChannels, int rate, int channels, int format, int resampler,
+                           std::string* problem) {
   cardRate_ = cardRate;
   cardChannels_ = cardChannels;
   rate_ = rate;
@@ -31,9 +32,12 @@ bool FrameConverter::Start(int cardRate, int cardChannels, int rate, int channel
   cardEnded_ = drained_ = false;
   resampler_.reset();
   if (rate == cardRate) return true;
-  // The same converter as the machine's own sound (pc/card_resampler.cpp).
+  // The default is the machine's own sound's converter (pc/card_resampler.cpp).
+  const int type = resampler == SNOWPLAY_RESAMPLE_LINEAR        ? SRC_LINEAR
+                   : resampler == SNOWPLAY_RESAMPLE_SINC_MEDIUM ? SRC_SINC_MEDIUM_QUALITY
+                                                                : SRC_SINC_FASTEST;
   int error = 0;
-  resampler_.reset(src_new(SRC_SINC_FASTEST, channels, &error));
+  resampler_.reset(src_new(type, channels, &error));
   if (!resampler_ && problem != nullptr) *problem = std::string("the resampler cannot start: ") + src_strerror(error);
   return resampler_ != nullptr;
 }

@@ -23,8 +23,12 @@ class FrameConverter {
   FrameConverter();
   ~FrameConverter();
   // A fresh conversion (whatever the last one held is dropped). `format` is
-  // SNOWPLAY_SAMPLE_S16 or SNOWPLAY_SAMPLE_FLOAT.
-  bool Start(int cardRate, int cardChannels, int rate, int channels, int format, std::string* problem = nullptr);
+  // SNOWPLAY_SAMPLE_S16 or SNOWPLAY_SAMPLE_FLOAT, `resampler` a SNOWPLAY_RESAMPLE_*.
+  bool Start(int cardRate, int cardChannels, int rate, int channels, int format, int resampler,
+             std::string* problem = nullptr);
+  int rate() const { return rate_; }
+  int channels() const { return channels_; }
+  int format() const { return format_; }
   // Up to `frames` frames into `out`; fewer only at the card's end. Empty, with
   // the reason, when the resampler fails.
   std::optional<size_t> Render(void* out, size_t frames, const CardReader& read, std::string* problem);

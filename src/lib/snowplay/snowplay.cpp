@@ -30,6 +30,7 @@ struct snowplay_context {
   std::unique_ptr<apps::SteppedRender> render;
   apps::RenderFormat card;
   snowplay::FrameConverter output;
+  int resampler = SNOWPLAY_RESAMPLE_SINC_FAST;
   uint64_t cardFramesRead = 0;
 };
 
@@ -72,6 +73,20 @@ int NoteNumber(uint8_t note) {
   if (note == s3m::kNoNote) return SNOWPLAY_NO_NOTE;
   if (note == s3m::kNoteCut) return SNOWPLAY_NOTE_CUT;
   return (note >> 4) * 12 + (note & 0x0F);
+}
+
+// What every call on the module checks first: a context, the pointers it
+// fills, a module loaded.
+int CheckLoaded(snowplay_context* ctx, bool pointersGiven) {
+  if (ctx == nullptr || !pointersGiven) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
+  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  return SNOWPLAY_OK;
+}
+
+// A channel of the module (or -1, "none", where that means something).
+int CheckChannel(snowplay_context* ctx, int channel, bool noneAllowed) {
+  if ((channel == -1 && noneAllowed) || (channel >= 0 && channel < ctx->summary.info.ChannelCount)) return SNOWPLAY_OK;
+  return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no channel " + std::to_string(channel));
 }
 
 // A context that plays: the call may go on.
@@ -124,7 +139,7 @@ int OpenRequest(snowplay_context* ctx, const apps::RenderRequest& request) {
     return refuse(result.error != 0 ? result.error : SNOWPLAY_ERROR_NO_SOUND_DEVICE, result.message);
   }
   ctx->card = ctx->render->Result().format;
-  ctx->output.Start(ctx->card.rate, ctx->card.channels, ctx->card.rate, 2, SNOWPLAY_SAMPLE_S16);
+  ctx->output.Start(ctx->card.rate, ctx->card.channels, ctx->card.rate, 2, SNOWPLAY_SAMPLE_S16, ctx->resampler);
   ctx->render->OnMachine([] { player::SetChannelMetering(true); });
   return Succeed(ctx);
 }
@@ -231,8 +246,7 @@ int snowplay_error_status(const snowplay_context* ctx) {
 }
 
 int snowplay_get_info(snowplay_context* ctx, snowplay_info* info) {
-  if (ctx == nullptr || info == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, info != nullptr); status != SNOWPLAY_OK) return status;
   const player::ModuleInfoRecord& m = ctx->summary.info;
   *info = snowplay_info{};
   CopyString(info->title, sizeof info->title, m.Title);
@@ -250,8 +264,7 @@ int snowplay_get_info(snowplay_context* ctx, snowplay_info* info) {
 }
 
 int snowplay_get_instrument(snowplay_context* ctx, int number, snowplay_instrument* instrument) {
-  if (ctx == nullptr || instrument == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, instrument != nullptr); status != SNOWPLAY_OK) return status;
   if (number < 1 || size_t(number) > ctx->summary.instruments.size()) {
     return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no instrument " + std::to_string(number));
   }
@@ -270,8 +283,7 @@ int snowplay_get_instrument(snowplay_context* ctx, int number, snowplay_instrume
 }
 
 int snowplay_get_order(snowplay_context* ctx, int position, int* pattern) {
-  if (ctx == nullptr || pattern == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, pattern != nullptr); status != SNOWPLAY_OK) return status;
   if (position < 0 || size_t(position) >= ctx->summary.orders.size()) {
     return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no order position " + std::to_string(position));
   }
@@ -280,8 +292,7 @@ int snowplay_get_order(snowplay_context* ctx, int position, int* pattern) {
 }
 
 int snowplay_get_cell(snowplay_context* ctx, int pattern, int row, int channel, snowplay_cell* cell) {
-  if (ctx == nullptr || cell == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, cell != nullptr); status != SNOWPLAY_OK) return status;
   const int channels = ctx->summary.info.ChannelCount;
   if (pattern < 0 || size_t(pattern) >= ctx->summary.patterns.size() || row < 0 || row >= s3m::kRowsPerPattern ||
       channel < 0 || channel >= channels) {
@@ -308,11 +319,22 @@ int snowplay_set_output(snowplay_context* ctx, int rate, int channels, int sampl
   }
   return Guarded(ctx, [&] {
     std::string problem;
-    if (!ctx->output.Start(ctx->card.rate, ctx->card.channels, rate, channels, sample_format, &problem)) {
+    if (!ctx->output.Start(ctx->card.rate, ctx->card.channels, rate, channels, sample_format, ctx->resampler, &problem)) {
       return Fail(ctx, SNOWPLAY_ERROR_SYSTEM, problem);
     }
     return Succeed(ctx);
   });
+}
+
+int snowplay_set_resampler(snowplay_context* ctx, int resampler) {
+  if (ctx == nullptr) return SNOWPLAY_ERROR_ARGUMENT;
+  if (!Playable(ctx)) return ctx->status;
+  if (resampler != SNOWPLAY_RESAMPLE_SINC_FAST && resampler != SNOWPLAY_RESAMPLE_SINC_MEDIUM &&
+      resampler != SNOWPLAY_RESAMPLE_LINEAR) {
+    return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no resampler " + std::to_string(resampler));
+  }
+  ctx->resampler = resampler;
+  return snowplay_set_output(ctx, ctx->output.rate(), ctx->output.channels(), ctx->output.format());
 }
 
 long snowplay_render(snowplay_context* ctx, void* buffer, size_t frames) {
@@ -343,6 +365,8 @@ int snowplay_get_card_format(snowplay_context* ctx, int* rate, int* channels) {
 long snowplay_read_card_bytes(snowplay_context* ctx, uint8_t* buffer, size_t bytes) {
   if (ctx == nullptr || (buffer == nullptr && bytes != 0)) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
   if (!Playable(ctx)) return ctx->status;
+  // Fewer bytes than a frame would read nothing, which is the end's answer.
+  if (bytes < size_t(ctx->card.channels)) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "room for less than a frame");
   return Guarded(ctx, [&]() -> long {
     const size_t count = ctx->render->Read(std::span<uint8_t>(buffer, std::min<size_t>(bytes, size_t(LONG_MAX))));
     ctx->cardFramesRead += count / size_t(ctx->card.channels);
@@ -377,8 +401,7 @@ int snowplay_get_position(snowplay_context* ctx, snowplay_position* position) {
 }
 
 int snowplay_set_order(snowplay_context* ctx, int order) {
-  if (ctx == nullptr) return SNOWPLAY_ERROR_ARGUMENT;
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, true); status != SNOWPLAY_OK) return status;
   if (order < 0 || size_t(order) >= ctx->summary.orders.size()) {
     return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no order position " + std::to_string(order));
   }
@@ -400,11 +423,8 @@ int snowplay_set_repeat_count(snowplay_context* ctx, int count) {
 }
 
 int snowplay_get_channel(snowplay_context* ctx, int channel, snowplay_channel* state) {
-  if (ctx == nullptr || state == nullptr) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "a null pointer");
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
-  if (channel < 0 || channel >= ctx->summary.info.ChannelCount) {
-    return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no channel " + std::to_string(channel));
-  }
+  if (const int status = CheckLoaded(ctx, state != nullptr); status != SNOWPLAY_OK) return status;
+  if (const int status = CheckChannel(ctx, channel, false); status != SNOWPLAY_OK) return status;
   return Guarded(ctx, [&] {
     player::ChannelState c;
     bool muted = false;
@@ -428,21 +448,17 @@ int snowplay_get_channel(snowplay_context* ctx, int channel, snowplay_channel* s
 }
 
 int snowplay_set_channel_mute(snowplay_context* ctx, int channel, int muted) {
-  if (ctx == nullptr) return SNOWPLAY_ERROR_ARGUMENT;
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
-  if (channel < 0 || channel >= ctx->summary.info.ChannelCount) {
-    return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no channel " + std::to_string(channel));
-  }
+  if (const int status = CheckLoaded(ctx, true); status != SNOWPLAY_OK) return status;
+  if (const int status = CheckChannel(ctx, channel, false); status != SNOWPLAY_OK) return status;
   return Guarded(ctx, [&] {
     return OnMachine(ctx, [&] { player::SetChannelMuted(channel, muted != 0); }) ? Succeed(ctx) : ctx->status;
   });
 }
 
 int snowplay_solo_channel(snowplay_context* ctx, int channel) {
-  if (ctx == nullptr) return SNOWPLAY_ERROR_ARGUMENT;
-  if (!ctx->summary.loaded) return Fail(ctx, SNOWPLAY_ERROR_NOT_PLAYING, "no module is open in this context");
+  if (const int status = CheckLoaded(ctx, true); status != SNOWPLAY_OK) return status;
+  if (const int status = CheckChannel(ctx, channel, true); status != SNOWPLAY_OK) return status;
   const int channels = ctx->summary.info.ChannelCount;
-  if (channel < -1 || channel >= channels) return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "no channel " + std::to_string(channel));
   return Guarded(ctx, [&] {
     const bool done = OnMachine(ctx, [&] {
       for (int c = 0; c < channels; ++c) player::SetChannelMuted(c, channel >= 0 && c != channel);

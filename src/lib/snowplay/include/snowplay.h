@@ -69,6 +69,11 @@ extern "C" {
 #define SNOWPLAY_SAMPLE_S16 1                   /* int16_t, native byte order */
 #define SNOWPLAY_SAMPLE_FLOAT 2                 /* float, -1 .. 1 */
 
+/* ---- Resamplers of snowplay_set_resampler (libsamplerate's converters). */
+#define SNOWPLAY_RESAMPLE_SINC_FAST 0           /* band-limited, 97 dB (the default) */
+#define SNOWPLAY_RESAMPLE_SINC_MEDIUM 1         /* band-limited, 97 dB, a wider pass band, slower */
+#define SNOWPLAY_RESAMPLE_LINEAR 2              /* linear interpolation: cheap, with some aliasing */
+
 /* ---- The machine a module plays on. All zero (or a NULL pointer) is the default. */
 typedef struct snowplay_settings {
   int card_rate;      /* Hz asked of the card, 4000..65535; 0: 45454 (the card lowers it as it must) */
@@ -154,12 +159,14 @@ SNOWPLAY_API int snowplay_get_cell(snowplay_context *ctx, int pattern, int row, 
 
 /* ---- Render. */
 SNOWPLAY_API int snowplay_set_output(snowplay_context *ctx, int rate, int channels, int sample_format); /* rate 4000..192000 Hz (0: the card's), 1 or 2 channels, SNOWPLAY_SAMPLE_*; default the card's rate, 2, S16 */
+SNOWPLAY_API int snowplay_set_resampler(snowplay_context *ctx, int resampler); /* SNOWPLAY_RESAMPLE_*, for a rate other than the card's; restarts the conversion */
 SNOWPLAY_API long snowplay_render(snowplay_context *ctx, void *buffer, size_t frames); /* fills up to frames interleaved frames; the frames written, fewer only at the end, 0 after it, or a negative status */
 SNOWPLAY_API int snowplay_get_card_format(snowplay_context *ctx, int *rate, int *channels); /* the rate the card plays and its channels (1, 2) */
-SNOWPLAY_API long snowplay_read_card_bytes(snowplay_context *ctx, uint8_t *buffer, size_t bytes); /* the next bytes the card played (unsigned 8-bit, left first), whole frames; the count, 0 at the end, or a negative status */
+SNOWPLAY_API long snowplay_read_card_bytes(snowplay_context *ctx, uint8_t *buffer, size_t bytes); /* the next bytes the card played (unsigned 8-bit, left first), whole frames (room for one at least); the count, 0 at the end, or a negative status */
 
-/* ---- Position and looping. The position is the player's: a few blocks of the
- * card's ring ahead of the sound last rendered. */
+/* ---- Position and looping. The position, the channels and what the controls
+ * change are the player's, which mixes the card's ring ahead of what the card
+ * has played: about a quarter of a second ahead of the sound last rendered. */
 SNOWPLAY_API int snowplay_get_position(snowplay_context *ctx, snowplay_position *position); /* where the song is */
 SNOWPLAY_API int snowplay_set_order(snowplay_context *ctx, int order);     /* plays on from row 0 of order position order (0..orders - 1) */
 SNOWPLAY_API int snowplay_set_repeat_count(snowplay_context *ctx, int count); /* from now: 0 ends the song where it ends (or comes back), N after N more times, -1 never */
