@@ -5,25 +5,18 @@
 
 #include <utility>
 
+#include "apps/render_options.h"
 #include "host/run/machine_options.h"
 
 namespace s3m_play {
 namespace {
 
-constexpr int kLowestRate = 4000;
-constexpr int kHighestRate = 65535;
-constexpr int kMostLoops = 1000;
-
 host::OptionTable PlayOptionTable(PlayOptions& o) {
   using Value = std::string_view;
   apps::RenderRequest& r = o.request;
   host::OptionTable table = {
-      {"--rate", "HZ", "Play",
-       "rate asked of the card, 4000..65535 (default 45454); the\n"
-       "card lowers it to one it can play",
-       [&r](Value n, Value v) { r.rate = uint16_t(host::WholeNumber(n, v, kLowestRate, kHighestRate)); }},
-      {"--loop", "N", "Play", "play each song N more times before it ends, 0..1000",
-       [&r](Value n, Value v) { r.loops = host::WholeNumber(n, v, 0, kMostLoops); }},
+      apps::CardRateOption(r, "Play"),
+      apps::LoopOption(r, "Play", "play each song N more times before it ends, 0..1000"),
       {"--quiet", "", "Play", "one line per file, and no view redrawn on a terminal",
        [&o](Value, Value) { o.quiet = true; }},
       {"--stdout", "", "Play",

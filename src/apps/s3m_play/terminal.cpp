@@ -9,22 +9,24 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <iterator>
 
 namespace s3m_play {
 namespace {
 
-constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
 constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kHideCursor[] = "\x1b[?25l";
 
-struct termios savedModes;
+struct termios savedModes;                // as the program found them
+struct termios playingModes;              // keys one at a time, without echo
 volatile sig_atomic_t modesSaved = 0;     // savedModes holds standard input's modes
+volatile sig_atomic_t viewShown = 0;      // the cursor is hidden while the view is drawn
 volatile sig_atomic_t cursorHidden = 0;
 volatile sig_atomic_t caughtSignal = 0;
-struct sigaction previous[3];
+struct sigaction previous[std::size(kHandled)];
 
 void PutBack() {
   if (cursorHidden) {
@@ -35,9 +37,37 @@ void PutBack() {
   if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
+bool InTheForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+void TakeOver() {
+  if (modesSaved && InTheForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &playingModes);
+  if (viewShown) {
+    const ssize_t ignored = write(STDOUT_FILENO, kHideCursor, sizeof kHideCursor - 1);
+    (void)ignored;
+    cursorHidden = 1;
+  }
+}
+
 void OnSignal(int signal) {
   const int saved = errno;
   PutBack();
+  // Ctrl+Z: the terminal as it was while the program is stopped, and the
+  // player's modes again when it goes on (SIGCONT).
+  if (signal == SIGTSTP) {
+    std::signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    errno = saved;
+    return;
+  }
+  if (signal == SIGCONT) {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+    TakeOver();
+    errno = saved;
+    return;
+  }
   // A second signal of a kind ends the process at once, as signals do.
   if (caughtSignal == signal) {
     std::signal(signal, SIG_DFL);
@@ -51,30 +81,28 @@ void OnSignal(int signal) {
 
 Terminal::Terminal(bool view) {
   view_ = view && isatty(STDOUT_FILENO);
-  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
+  // In the background (s3m-play ... &) the terminal is the shell's: no keys,
+  // and no change of its modes (which would stop the program).
+  if (isatty(STDIN_FILENO) && InTheForeground() && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
+    playingModes = savedModes;
+    playingModes.c_lflag &= tcflag_t(~(ICANON | ECHO));   // ISIG stays: Ctrl+C is SIGINT
+    playingModes.c_cc[VMIN] = 0;
+    playingModes.c_cc[VTIME] = 0;
     modesSaved = 1;
     keys_ = true;
   }
+  viewShown = view_ ? 1 : 0;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (size_t i = 0; i < std::size(kHandled); ++i) sigaction(kHandled[i], &action, &previous[i]);
-  if (keys_) {
-    struct termios raw = savedModes;
-    raw.c_lflag &= tcflag_t(~(ICANON | ECHO));   // ISIG stays: Ctrl+C is SIGINT
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  }
-  if (view_) {
-    cursorHidden = 1;
-    Write(kHideCursor);
-  }
+  TakeOver();
 }
 
 Terminal::~Terminal() {
   PutBack();
   modesSaved = 0;
+  viewShown = 0;
   for (size_t i = 0; i < std::size(kHandled); ++i) sigaction(kHandled[i], &previous[i], nullptr);
 }
 
@@ -91,7 +119,7 @@ int Terminal::Lines() const {
 }
 
 std::string Terminal::ReadKeys(int milliseconds) {
-  if (!keys_) {
+  if (!keys_ || !InTheForeground()) {
     if (milliseconds > 0) poll(nullptr, 0, milliseconds);
     return {};
   }

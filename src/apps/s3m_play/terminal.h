@@ -2,7 +2,8 @@
 // echo, the cursor hidden under the view, and everything put back however
 // the program ends. SIGINT, SIGTERM and SIGHUP put the terminal back in the
 // handler itself (with async-signal-safe calls only), then the program ends
-// at its next look at Signal().
+// at its next look at Signal(). Ctrl+Z (SIGTSTP) puts it back while the
+// program is stopped; SIGCONT takes it again.
 #pragma once
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "host/sdl/quiet_alsa.h"
+#include "host/sdl/audio_devices.h"
 #include "host/sdl/this_thread.h"
 
 namespace host {
@@ -15,26 +15,10 @@ PulledAudio::~PulledAudio() {
 
 bool PulledAudio::Open(const std::optional<std::string>& device, int rate, Fill fill, std::string& error) {
   Close();
-  const QuietAlsa quiet;   // one clear line from us when there is no card, not ALSA's eight
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
   fill_ = std::move(fill);
-  SDL_AudioSpec want{}, have{};
-  want.freq = rate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = &PulledAudio::Callback;
-  want.userdata = this;
-  const SDL_AudioDeviceID opened =
-      SDL_OpenAudioDevice(device ? device->c_str() : nullptr, 0, &want, &have,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (opened == 0) {
-    error = SDL_GetError();
-    return false;
-  }
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID opened = OpenStereoDevice(device, rate, 1024, &PulledAudio::Callback, this, have, error);
+  if (opened == 0) return false;
   device_ = opened;
   rate_ = have.freq;
   bufferFrames_ = have.samples;
