@@ -4,7 +4,7 @@ capture-pane reads the screen), with SDL's disk audio driver writing what
 the device played to a file, which is held to the library's own render of
 the same module (read through libsnowplay's C calls with ctypes).
 
-  play_case.py --play S3M_PLAY --library LIBSNOWPLAY.so CASE [args...]
+  play_case.py --play S3M_PLAY --library LIBSNOWPLAY.so [--preload LIBS] CASE [args...]
 
 Cases:
   to-the-end FILE [OPTION...]   plays FILE to its end (the disk driver as fast
@@ -44,13 +44,27 @@ class Settings(ctypes.Structure):
                 ("repeat_count", ctypes.c_int)]
 
 
-def library_render(library, module, rate=0, loops=0):
-    """The library's frames of the whole song at the card's rate, 16-bit stereo."""
+def library_render(library, module, rate=0, loops=0, preload=None):
+    """The library's frames of the whole song at the card's rate, 16-bit
+    stereo, rendered by this script in a process of its own (with the
+    sanitizers' run-time preloaded there for a sanitized library)."""
+    environment = dict(os.environ)
+    if preload:
+        environment.update(LD_PRELOAD=preload, ASAN_OPTIONS="detect_leaks=0")
+    done = subprocess.run([sys.executable, os.path.abspath(__file__), "reference", library, module, str(rate), str(loops)],
+                          capture_output=True, env=environment, timeout=300)
+    if done.returncode != 0:
+        raise Failure(f"the library's render failed: {done.stderr.decode(errors='replace')}")
+    return done.stdout
+
+
+def reference(library, module, rate, loops):
+    """Writes the library's render to standard output."""
     lib = ctypes.CDLL(library)
     lib.snowplay_render.restype = ctypes.c_long
     lib.snowplay_error_message.restype = ctypes.c_char_p
     ctx = ctypes.c_void_p()
-    settings = Settings(rate, 0, 0, loops)
+    settings = Settings(int(rate), 0, 0, int(loops))
     if lib.snowplay_open_file(ctypes.byref(ctx), module.encode(), ctypes.byref(settings)) != 0:
         sys.exit(f"the library refused {module}: {lib.snowplay_error_message(ctx).decode()}")
     card_rate, channels = ctypes.c_int(), ctypes.c_int()
@@ -58,11 +72,10 @@ def library_render(library, module, rate=0, loops=0):
     lib.snowplay_set_output(ctx, card_rate, 2, 1)
     frames = 8192
     buffer = ctypes.create_string_buffer(frames * FRAME)
-    out = bytearray()
     while (got := lib.snowplay_render(ctx, buffer, frames)) > 0:
-        out += buffer.raw[:got * FRAME]
+        sys.stdout.buffer.write(buffer.raw[:got * FRAME])
     lib.snowplay_destroy(ctx)
-    return bytes(out)
+    return 0
 
 
 def strip_silence(data):
@@ -199,7 +212,7 @@ def to_the_end(run, scratch, files, options):
             problems.append(f"the file's line is not on the screen:\n{screen.text()}")
         loops = int(options[options.index("--loop") + 1]) if "--loop" in options else 0
         with open(os.path.join(scratch, "disk.raw"), "rb") as played:
-            problems += music_problems(played.read(), library_render(run.library, files[0], loops=loops))
+            problems += music_problems(played.read(), library_render(run.library, files[0], loops=loops, preload=run.preload))
         return problems + screen.terminal_problems()
     finally:
         screen.close()
@@ -271,7 +284,7 @@ def stdout(run, scratch, files, options):
     problems = [] if done.returncode == 0 else [f"exit code {done.returncode}, wanted 0"]
     rate = int(options[options.index("--rate") + 1]) if "--rate" in options else 0
     loops = int(options[options.index("--loop") + 1]) if "--loop" in options else 0
-    if done.stdout != library_render(run.library, files[0], rate, loops):
+    if done.stdout != library_render(run.library, files[0], rate, loops, run.preload):
         problems.append(f"standard output's {len(done.stdout)} bytes are not the library's render")
     if not re.fullmatch(rb"Playing 1/1: .*\n", done.stderr):
         problems.append(f"standard error is not the file's one line: {done.stderr!r}")
@@ -282,9 +295,12 @@ CASES = {"to-the-end": to_the_end, "keys": keys, "signal": signal, "stdout": std
 
 
 def main():
+    if sys.argv[1:2] == ["reference"]:
+        return reference(*sys.argv[2:6])
     parser = argparse.ArgumentParser()
     parser.add_argument("--play", required=True)
     parser.add_argument("--library", required=True)
+    parser.add_argument("--preload", help="the sanitizers' run-time libraries, for a sanitized library")
     parser.add_argument("--modules", help="the folder of scripts/fetch-modules: FILE names under it start with @")
     parser.add_argument("case", choices=CASES)
     parser.add_argument("args", nargs=argparse.REMAINDER)
