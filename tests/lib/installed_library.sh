@@ -16,6 +16,13 @@ pcdir=$(dirname "$(find "$prefix" -name snowplay.pc)")
 libdir=$(dirname "$pcdir")
 export PKG_CONFIG_PATH="$pcdir"
 
+# The shared library: its SONAME, and nothing shown but its C calls.
+shared=$(ls "$libdir"/libsnowplay.so.*.*.*)
+readelf -d "$shared" | grep -q 'SONAME.*\[libsnowplay\.so\.1\]'
+test -L "$libdir/libsnowplay.so.1" && test -L "$libdir/libsnowplay.so"
+others=$(nm -D --defined-only "$shared" | awk '$2 ~ /[TtDdBbVvWwRr]/ && $3 !~ /^snowplay_/ && $3 != "SNOWPLAY_1"')
+if [ -n "$others" ]; then echo "the shared library shows more than its calls:"; echo "$others" | head; exit 1; fi
+
 check() {   # check WAV: a 16-bit stereo WAV of more than a second
   head -c 4 "$1" | grep -q RIFF
   test "$(od -An -tu2 -j22 -N2 "$1" | tr -d ' ')" = 2

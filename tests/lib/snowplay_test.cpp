@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "support/machine_harness.h"
 #include "support/s3m_builder.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -74,11 +76,17 @@ class Snowplay : public ::testing::Test {
 TEST_F(Snowplay, OpensFromAFileOrFromMemoryAndTellsWhatTheModuleHolds) {
   std::ifstream in(path_, std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  const support::ScratchDir scratch{"snowplay_tmp"};
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir != nullptr ? tmpdir : "";
+  setenv("TMPDIR", scratch.path().c_str(), 1);
   for (const bool fromMemory : {false, true}) {
     SCOPED_TRACE(fromMemory ? "memory" : "file");
     Context c;
     ASSERT_EQ(fromMemory ? snowplay_open_memory(&c.ctx, bytes.data(), bytes.size(), nullptr) : Open(c), SNOWPLAY_OK)
         << snowplay_error_message(c);
+    // The module given in memory went through a scratch file, gone once it loaded.
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
     snowplay_info info;
     ASSERT_EQ(snowplay_get_info(c, &info), SNOWPLAY_OK);
     EXPECT_STREQ(info.title, "two patterns");
@@ -106,6 +114,11 @@ TEST_F(Snowplay, OpensFromAFileOrFromMemoryAndTellsWhatTheModuleHolds) {
     EXPECT_EQ(cell.volume, 48);
     ASSERT_EQ(snowplay_get_cell(c, 0, 9, 2, &cell), SNOWPLAY_OK);
     EXPECT_EQ(cell.note, SNOWPLAY_NO_NOTE);
+  }
+  if (tmpdir != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
   }
 }
 

@@ -122,7 +122,7 @@ typedef struct snowplay_position {
   int order, pattern, row, tick, speed, tempo, global_volume;
   int passes;                  /* times the song has come back to where it had been */
   int ended;                   /* the song has ended (the render gives what the card still holds, then 0) */
-  double seconds;              /* played: the frames rendered so far over the card's rate */
+  double seconds;              /* the card's frames handed out so far (rendered or read), in seconds */
 } snowplay_position;
 
 typedef struct snowplay_channel {
@@ -133,7 +133,7 @@ typedef struct snowplay_channel {
   int instrument;              /* 0 none */
   int volume;                  /* 0..64, the global volume applied */
   int peak;                    /* the loudest of the last block mixed, 0..128, after the volume */
-  int muted;
+  int muted;                   /* by snowplay_set_channel_mute or snowplay_solo_channel */
 } snowplay_channel;
 
 /* ---- Version. */
