@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""scripts/check-layers on small trees of its own: it passes a tree that keeps
-to the layers of its layout table (HACKING.md's "## Layout"), and refuses, with
-a line and exit code 1 rather than a traceback, an include from a layer above,
-a folder of src the table lacks, and a HACKING.md without the table."""
+"""scripts/check-layers and its table, on small trees of its own: it passes a
+tree that keeps to the layers of HACKING.md's "## Layout" table, and refuses,
+with a line and exit code 1 rather than a traceback, a folder of src the
+table lacks and a HACKING.md without the table. (The includes it refuses
+are tried on the real tree by check_layers_test.py.)"""
 import pathlib
 import shutil
 import subprocess
@@ -46,8 +47,6 @@ GOOD = {
 
 CASES = [
     ("a tree that keeps to its layers", GOOD, 0, "every include keeps to the layers"),
-    ("an include from a layer above", {**GOOD, "src/low/low.cpp": '#include "top/top.h"\n'},
-     1, "src/top is a layer above src/low"),
     ("a folder the table lacks", {**GOOD, "src/new/new.cpp": '#include "low/low.h"\n'},
      1, "src/new: not in the layout table of HACKING.md"),
     ("no layout table", {**GOOD, "HACKING.md": "# Working on it\n"},
