@@ -49,10 +49,18 @@ enum class KeySupply {
 class Host {
  public:
   virtual ~Host() = default;
-  // At the start of every vertical retrace.
+  // At the start of every vertical retrace, while the host wants pictures.
   virtual void FrameReady(const VgaFrame& /*frame*/) {}
-  // The machine's sound, interleaved stereo at kAudioRate, in order, without gaps.
+  // The machine's sound, interleaved stereo at kAudioRate, in order, without
+  // gaps, while the host wants it.
   virtual void SoundReady(const int16_t* /*interleaved*/, int /*frames*/) {}
+  // What the host reads, asked as the machine goes: a host that wants no
+  // pictures (at this refresh) or no sound (from now on) spares the machine
+  // the work of making them. The program sees no difference: the retrace,
+  // the card's timing, interrupts and DMA, and LastFrame's number and time
+  // stay as they are; LastFrame's picture is the last one taken.
+  virtual bool WantsPictures() const { return true; }
+  virtual bool WantsSound() const { return true; }
   // Console text, already UTF-8, for the terminal.
   virtual void ConsoleOutput(std::string_view /*utf8*/) {}
   // Often (at least every millisecond of virtual time while the program
