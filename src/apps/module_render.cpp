@@ -36,10 +36,14 @@ namespace apps {
 namespace {
 
 // The loader's messages are not wanted; the result says what went wrong.
-// Ctrl+C and SIGTERM end the render through the program's exit chain.
+// Nor are the machine's pictures and sound: the render reads the ring's
+// bytes as the card takes them. Ctrl+C and SIGTERM end the render through
+// the program's exit chain.
 class QuietHost : public pc::Host {
  public:
   pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
+  bool WantsPictures() const override { return false; }
+  bool WantsSound() const override { return false; }
   void PollInput() override {
     if (const int signal = host::QuitSignals::Take(); signal != 0 && quitSignal == 0) {
       quitSignal = signal;
