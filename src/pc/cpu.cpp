@@ -2,6 +2,8 @@
 // software interrupts, the interrupt flag and hardware interrupt delivery.
 #include "pc/cpu.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -46,9 +48,22 @@ enum class Entry { Software, Hardware, Chained };
   EndProgram(kCrashExitCode, what + " jumps to " + Address(at) + ", where no handler is: the program crashed");
 }
 
+// The handlers found last, by a few bits of their address: the sound
+// interrupt's few handlers are looked up over and over. Emptied whenever a
+// handler is registered.
+struct CachedHandler {
+  uint32_t linear = UINT32_MAX;
+  std::shared_ptr<const Native> native;
+};
+std::array<CachedHandler, 32> handlerCache;
+
 std::shared_ptr<const Native> HandlerAt(FarPtr at, Entry entry, uint32_t number) {
-  auto found = natives.find(at.Linear());
+  const uint32_t linear = at.Linear();
+  CachedHandler& cached = handlerCache[(linear >> 1) % handlerCache.size()];
+  if (cached.linear == linear) return cached.native;
+  auto found = natives.find(linear);
   if (found == natives.end()) CrashAt(at, entry, number);
+  cached = CachedHandler{linear, found->second};
   return found->second;
 }
 
@@ -95,6 +110,7 @@ uint64_t RegsSignature(uint8_t number, const Regs& in, const Regs& out) {
 }  // namespace
 
 void ResetCpu() {
+  handlerCache.fill(CachedHandler{});
   natives.clear();
   nextNativeOffset = kFirstNativeOffset;
   interruptFlag = true;
@@ -114,6 +130,7 @@ FarPtr RegisterNative(std::string name, NativeHandler handler) {
 
 void RegisterNativeAt(FarPtr at, std::string name, NativeHandler handler) {
   *Ptr(at) = kIretOpcode;
+  handlerCache.fill(CachedHandler{});
   natives[at.Linear()] = std::make_shared<const Native>(Native{std::move(name), std::move(handler)});
 }
 

@@ -107,19 +107,39 @@ void CopyToMemory(uint32_t to, std::span<const uint8_t> bytes) {
              [&](uint8_t* p, uint32_t done, uint32_t n) { std::memcpy(p, bytes.data() + done, n); });
 }
 
-// A word or double word that runs from one frame window into the next is
-// read and written a byte at a time.
+// A word or double word below the frame is read and written in place; one
+// that may run from a frame window into the next goes piece by piece.
+template <size_t kBytes>
+void Load(uint16_t segment, uint16_t offset, uint8_t (&bytes)[kBytes]) {
+  const uint32_t linear = Far(segment, offset).Linear();
+  if (linear + kBytes <= kFrameFirst) {
+    std::memcpy(bytes, memory.data() + linear, kBytes);
+  } else {
+    CopyFromMemory(linear, bytes);
+  }
+}
+
+template <size_t kBytes>
+void Store(uint16_t segment, uint16_t offset, const uint8_t (&bytes)[kBytes]) {
+  const uint32_t linear = Far(segment, offset).Linear();
+  if (linear + kBytes <= kFrameFirst) {
+    std::memcpy(memory.data() + linear, bytes, kBytes);
+  } else {
+    CopyToMemory(linear, bytes);
+  }
+}
+
 uint8_t PeekB(uint16_t segment, uint16_t offset) { return *Ptr(segment, offset); }
 
 uint16_t PeekW(uint16_t segment, uint16_t offset) {
   uint8_t p[2];
-  CopyFromMemory(Far(segment, offset), p);
+  Load(segment, offset, p);
   return uint16_t(p[0] | (p[1] << 8));
 }
 
 uint32_t PeekD(uint16_t segment, uint16_t offset) {
   uint8_t p[4];
-  CopyFromMemory(Far(segment, offset), p);
+  Load(segment, offset, p);
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
@@ -127,12 +147,12 @@ void PokeB(uint16_t segment, uint16_t offset, uint8_t value) { *Ptr(segment, off
 
 void PokeW(uint16_t segment, uint16_t offset, uint16_t value) {
   const uint8_t p[2] = {uint8_t(value), uint8_t(value >> 8)};
-  CopyToMemory(Far(segment, offset), p);
+  Store(segment, offset, p);
 }
 
 void PokeD(uint16_t segment, uint16_t offset, uint32_t value) {
   const uint8_t p[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-  CopyToMemory(Far(segment, offset), p);
+  Store(segment, offset, p);
 }
 
 void MoveBytes(FarPtr destination, FarPtr source, uint32_t count) {

@@ -125,8 +125,10 @@ bool EndsAtThisTick() {
 
 template <bool kStereo>
 void Render() {
+  // The count is read once: the stores could otherwise alias it.
   uint8_t* accumulator = pc::Ptr(MixAccumulator);
-  for (int i = 0; i < BlockBytes; ++i) {
+  const int words = BlockBytes;
+  for (int i = 0; i < words; ++i) {
     accumulator[2 * i] = uint8_t(kSilentSum & 0xFF);
     accumulator[2 * i + 1] = uint8_t(kSilentSum >> 8);
   }
