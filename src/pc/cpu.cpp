@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "pc/internal/device.h"
 #include "pc/machine.h"
@@ -24,8 +25,11 @@ struct Native {
 constexpr uint16_t kFirstNativeOffset = 0x0100;   // F000:0100 upward, 2 bytes each
 constexpr uint8_t kIretOpcode = 0xCF;             // what a far address of a handler holds
 
-// By linear address; shared, so that a handler may replace itself while it runs.
-std::unordered_map<uint32_t, std::shared_ptr<const Native>> natives;
+// By linear address. A handler replaced by another at its address is kept
+// until the next boot with none running, so that a handler may replace
+// itself while it runs.
+std::unordered_map<uint32_t, std::unique_ptr<const Native>> natives;
+std::vector<std::unique_ptr<const Native>> replaced;
 uint32_t nextNativeOffset = kFirstNativeOffset;   // where RegisterNative puts the next one
 bool interruptFlag = true;                        // IF
 int hardwareDepth = 0;                            // hardware handlers running
@@ -53,18 +57,18 @@ enum class Entry { Software, Hardware, Chained };
 // handler is registered.
 struct CachedHandler {
   uint32_t linear = UINT32_MAX;
-  std::shared_ptr<const Native> native;
+  const Native* native = nullptr;
 };
 std::array<CachedHandler, 32> handlerCache;
 
-std::shared_ptr<const Native> HandlerAt(FarPtr at, Entry entry, uint32_t number) {
+const Native* HandlerAt(FarPtr at, Entry entry, uint32_t number) {
   const uint32_t linear = at.Linear();
   CachedHandler& cached = handlerCache[(linear >> 1) % handlerCache.size()];
   if (cached.linear == linear) return cached.native;
   auto found = natives.find(linear);
   if (found == natives.end()) CrashAt(at, entry, number);
-  cached = CachedHandler{linear, found->second};
-  return found->second;
+  cached = CachedHandler{linear, found->second.get()};
+  return cached.native;
 }
 
 // Keeps the interrupt flag and the nesting depth right however a handler ends.
@@ -111,6 +115,11 @@ uint64_t RegsSignature(uint8_t number, const Regs& in, const Regs& out) {
 
 void ResetCpu() {
   handlerCache.fill(CachedHandler{});
+  if (hardwareDepth == 0 && softwareDepth == 0) {
+    replaced.clear();
+  } else {
+    for (auto& [linear, native] : natives) replaced.push_back(std::move(native));
+  }
   natives.clear();
   nextNativeOffset = kFirstNativeOffset;
   interruptFlag = true;
@@ -131,7 +140,10 @@ FarPtr RegisterNative(std::string name, NativeHandler handler) {
 void RegisterNativeAt(FarPtr at, std::string name, NativeHandler handler) {
   *Ptr(at) = kIretOpcode;
   handlerCache.fill(CachedHandler{});
-  natives[at.Linear()] = std::make_shared<const Native>(Native{std::move(name), std::move(handler)});
+  auto fresh = std::make_unique<const Native>(Native{std::move(name), std::move(handler)});
+  std::unique_ptr<const Native>& slot = natives[at.Linear()];
+  if (slot != nullptr) replaced.push_back(std::move(slot));
+  slot = std::move(fresh);
 }
 
 FarPtr GetVector(uint8_t number) {
@@ -149,14 +161,14 @@ void Int(uint8_t number, Regs& r) {
   bool foreground = InForeground();
   Regs in = r;
   uint64_t marks = ProgressMarks();
-  auto native = HandlerAt(GetVector(number), Entry::Software, number);
+  const Native* native = HandlerAt(GetVector(number), Entry::Software, number);
   RunHandler(*native, r, softwareDepth, true);
   // The same call with the same answer, again and again, is a program polling.
   if (foreground && ProgressMarks() == marks) ObserveForIdle(RegsSignature(number, in, r));
 }
 
 void CallInterruptHandler(FarPtr handler, Regs& r) {
-  auto native = HandlerAt(handler, Entry::Chained, 0);
+  const Native* native = HandlerAt(handler, Entry::Chained, 0);
   RunHandler(*native, r, softwareDepth, false);
 }
 
@@ -184,7 +196,7 @@ void DeliverPendingInterrupts() {
     int vector = AcknowledgeInterrupt();
     if (vector < 0) return;
     Regs scratch;
-    auto native = HandlerAt(GetVector(uint8_t(vector)), Entry::Hardware, uint32_t(vector));
+    const Native* native = HandlerAt(GetVector(uint8_t(vector)), Entry::Hardware, uint32_t(vector));
     RunHandler(*native, scratch, hardwareDepth, true);
   }
 }
