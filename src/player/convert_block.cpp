@@ -11,7 +11,7 @@ namespace {
 inline uint8_t OutputByte(const uint8_t* words, int i) {
   uint16_t word;
   std::memcpy(&word, words + 2 * i, 2);
-  return OutputTable[OutputIndex(word)];
+  return OutputByWord[word];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "player/convert_block.h"
 #include "player/module.h"
 
 namespace player {
@@ -47,6 +48,7 @@ void BuildOutputTable(bool sixteenBit) {
   uint8_t amplification = std::min(ModuleInfo.Amplification, kMaxAmplification);
   if (amplification == 0) amplification = kAmplificationForZero;
   for (int i = 0; i < kOutputTableEntries; ++i) OutputTable[i] = OutputEntry(i, amplification);
+  for (int w = 0; w < 0x10000; ++w) OutputByWord[w] = OutputTable[OutputIndex(uint16_t(w))];
 }
 
 }  // namespace player
