@@ -44,6 +44,8 @@ class QuietHost : public pc::Host {
   pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
   bool WantsPictures() const override { return false; }
   bool WantsSound() const override { return false; }
+  // Only signals are looked for: 10 ms of music pass in microseconds.
+  pc::Time PollInterval() const override { return 10 * pc::kMillisecond; }
   void PollInput() override {
     if (const int signal = host::QuitSignals::Take(); signal != 0 && quitSignal == 0) {
       quitSignal = signal;

@@ -63,9 +63,12 @@ class Host {
   virtual bool WantsSound() const { return true; }
   // Console text, already UTF-8, for the terminal.
   virtual void ConsoleOutput(std::string_view /*utf8*/) {}
-  // Often (at least every millisecond of virtual time while the program
+  // Often (at least every PollInterval of virtual time while the program
   // runs): the host may type scan codes (KeyboardReceive) or ask to quit.
   virtual void PollInput() {}
+  // A host that types no keys may be polled less often: an idle program
+  // then wakes for the polls less often, and sees nothing else change.
+  virtual Time PollInterval() const { return kMillisecond; }
   // The program looks for a key and the BIOS buffer is empty.
   virtual KeySupply KeyWanted() { return KeySupply::Later; }
   // Real-time pacing only: the program has nothing to do before virtual time

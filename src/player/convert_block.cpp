@@ -18,6 +18,7 @@ inline uint8_t OutputByte(const uint8_t* words, int i) {
 
 void ConvertWords(const uint8_t* words, int count, uint8_t* out, bool stereo, bool halfRate) {
   if (!halfRate) {
+#pragma GCC unroll 8
     for (int i = 0; i < count; ++i) out[i] = OutputByte(words, i);
   } else if (!stereo) {
     for (int i = 0; i < count; ++i) out[2 * i] = out[2 * i + 1] = OutputByte(words, i);
