@@ -1,5 +1,5 @@
 // The placement rules for patterns and samples, and their release.
-#include "player/placement.h"
+#include "player/internal/placement.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/cpu.h"
-#include "player/dos_memory.h"
+#include "player/internal/dos_memory.h"
 #include "rt/runtime.h"
 
 namespace player {
