@@ -1,3 +1,4 @@
+// The sound devices SDL offers, listed and looked up by name.
 #include "host/sdl/audio_devices.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The window's comforts: screenshots, volume, rest while hidden, sound device changes.
 #include "host/sdl/window_comforts.h"
 
 #include <cstdio>

@@ -1,0 +1,221 @@
+// The show as a video: through ffmpeg when installed, else a y4m file beside a WAV.
+#include "host/exports/video_export.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "host/exports/file_output.h"
+#include "host/exports/y4m_writer.h"
+#include "pc/audio.h"
+#include "pc/vga_card.h"
+
+namespace host {
+namespace {
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
+  std::filesystem::path result = file;
+  result.replace_extension();
+  result += suffix;
+  return result;
+}
+
+}  // namespace
+
+VideoFiles VideoFilesFor(const std::filesystem::path& file, bool ffmpegInstalled) {
+  VideoFiles files;
+  const bool wantsRaw = file.extension() == ".y4m" || file.extension() == ".Y4M";
+  files.raw = wantsRaw || !ffmpegInstalled;
+  if (files.raw) {
+    files.video = wantsRaw ? file : WithSuffix(file, ".y4m");
+    files.sound = WithSuffix(file, ".wav");
+  } else {
+    files.video = file;
+    files.video += ".video-part" + file.extension().string();
+    files.sound = file;
+    files.sound += ".sound-part.wav";
+    files.joined = file;
+  }
+  return files;
+}
+
+bool FfmpegCanWrite(const std::filesystem::path& ffmpeg, const std::filesystem::path& file, std::string& problem) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path folder = fs::temp_directory_path(error) / ("intro-video-probe-" + std::to_string(::getpid()));
+  fs::create_directories(folder, error);
+  const fs::path picture = folder / "picture.y4m", sound = folder / "sound.wav";
+  const fs::path sample = folder / ("sample" + file.extension().string());
+  // One black frame and its sound, as the show's export gives them.
+  Image black;
+  black.width = kVideoWidth;
+  black.height = kVideoHeight;
+  black.rgb.assign(size_t(kVideoWidth) * kVideoHeight * 3, 0);
+  std::vector<uint8_t> frame;
+  AppendY4mFrame(black, frame);
+  const std::string header = Y4mHeader(kVideoWidth, kVideoHeight, pc::kRefreshHz, {});
+  WavWriter wav;
+  std::string ignored;
+  bool made = WriteWholeFile(picture, header + std::string(frame.begin(), frame.end()), ignored) &&
+              wav.Open(sound, pc::kAudioRate, 2, ignored);
+  if (made) {
+    wav.WriteSilence(FirstSoundFrame(1));
+    made = wav.Close(ignored);
+  }
+  bool can = false;
+  if (made) {
+    Subprocess probe;
+    const std::vector<std::string> argv = {ffmpeg.string(), "-hide_banner", "-loglevel", "quiet", "-nostdin", "-y",
+                                           "-f", "yuv4mpegpipe", "-i", picture.string(), "-i", sound.string(),
+                                           "-map", "0:v", "-map", "1:a", "-pix_fmt", "yuv420p", sample.string()};
+    can = probe.Start(argv, false, ignored) && probe.Finish();
+  }
+  fs::remove_all(folder, error);
+  if (!made) return true;   // no room to ask in: the export itself will tell
+  if (!can) {
+    problem = "ffmpeg cannot write a video with sound as " + file.filename().string() +
+              " (it knows no format by that extension, or the format takes no sound); try show.mp4, show.mkv or "
+              "show.y4m";
+  }
+  return can;
+}
+
+void VideoExport::Discard() {
+  if (!video_) return;
+  video_ = nullptr;
+  sound_.Discard();
+  if (raw_) {
+    rawVideo_.Discard();
+    return;
+  }
+  encoder_.Finish();
+  std::error_code ignored;
+  std::filesystem::remove(videoPart_, ignored);
+}
+
+int64_t FirstSoundFrame(int64_t videoFrame) {
+  // The first n with n / kAudioRate >= videoFrame / kRefreshHz.
+  const int64_t product = videoFrame * pc::kAudioRate;
+  return (product + pc::kRefreshHz - 1) / pc::kRefreshHz;
+}
+
+bool VideoExport::Start(const std::filesystem::path& file, PixelAspect aspect, std::string& note,
+                        std::string& error) {
+  file_ = file;
+  const std::optional<std::filesystem::path> ffmpeg = FindOnPath("ffmpeg");
+  const VideoFiles files = VideoFilesFor(file, ffmpeg.has_value());
+  raw_ = files.raw;
+  soundFile_ = files.sound;
+  const std::string header = Y4mHeader(kVideoWidth, kVideoHeight, pc::kRefreshHz, aspect);
+  if (raw_) {
+    const std::filesystem::path& y4m = files.video;
+    if (y4m != file) {
+      note = "ffmpeg is not installed: the video goes to " + y4m.string() + " and its sound to " +
+             soundFile_.string();
+    }
+    if (!rawVideo_.Open(y4m, error)) return false;
+    video_ = rawVideo_.Stream();
+  } else {
+    // The picture is encoded while the show runs; the sound, kept in a WAV
+    // file meanwhile, joins it when the show is over.
+    videoPart_ = files.video;
+    const std::vector<std::string> argv = {
+        ffmpeg->string(), "-hide_banner", "-loglevel", "error", "-y",          "-f",
+        "yuv4mpegpipe",   "-i",           "-",         "-an", "-pix_fmt",     "yuv420p",
+        videoPart_.string()};
+    if (!encoder_.Start(argv, true, error)) return false;
+    video_ = encoder_.Input();
+  }
+  if (std::fwrite(header.data(), 1, header.size(), video_) != header.size()) {
+    error = "cannot write the video: " + file.string();
+    return false;
+  }
+  return sound_.Open(soundFile_, pc::kAudioRate, 2, error);
+}
+
+bool VideoExport::Fail(const std::string& message) {
+  if (error_.empty()) error_ = message;
+  return false;
+}
+
+void VideoExport::AddFrame(const pc::VgaFrame& picture) {
+  if (!video_) return;
+  buffer_.clear();
+  if (picture.mode == 0x13) {
+    AppendY4mFrameDoubled(picture.graphics.data(), kVideoWidth / 2, kVideoHeight / 2, DacColours(picture),
+                          buffer_);
+  } else {
+    RenderFixedSize(picture, image_);
+    AppendY4mFrame(image_, buffer_);
+  }
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), video_) != buffer_.size()) {
+    Fail(raw_ ? CannotWrite(file_) : "ffmpeg stopped taking the video for " + file_.string());
+  }
+  ++frames_;
+  WriteSoundUpTo(FirstSoundFrame(frames_));
+}
+
+void VideoExport::AddSound(const int16_t* interleaved, int frames) {
+  pendingSound_.insert(pendingSound_.end(), interleaved, interleaved + size_t(frames) * 2);
+  WriteSoundUpTo(FirstSoundFrame(frames_));
+}
+
+void VideoExport::WriteSoundUpTo(int64_t soundFrame) {
+  const int64_t wanted = soundFrame - sound_.FramesWritten();
+  const int64_t available = int64_t(pendingSound_.size() / 2);
+  const int64_t take = std::min(wanted, available);
+  if (take <= 0) return;
+  sound_.Write(pendingSound_.data(), take);
+  pendingSound_.erase(pendingSound_.begin(), pendingSound_.begin() + std::ptrdiff_t(take * 2));
+}
+
+bool VideoExport::Finish(std::string& error) {
+  if (!video_) return error_.empty();
+  const int64_t total = FirstSoundFrame(frames_);
+  WriteSoundUpTo(total);
+  sound_.WriteSilence(total - sound_.FramesWritten());
+  std::error_code ignoredError;
+  std::string soundError;
+  if (!sound_.Close(soundError)) Fail(soundError);
+  if (raw_) {
+    video_ = nullptr;
+    // Both files or neither: a picture without its sound is no video.
+    std::string videoError;
+    if (!error_.empty()) {
+      rawVideo_.Discard();
+    } else if (!rawVideo_.Commit(videoError)) {
+      Fail(videoError);
+    }
+    if (!error_.empty()) std::filesystem::remove(soundFile_, ignoredError);
+  } else {
+    video_ = nullptr;
+    if (!encoder_.Finish()) Fail("ffmpeg could not encode " + videoPart_.string());
+    if (error_.empty()) {
+      const std::optional<std::filesystem::path> ffmpeg = FindOnPath("ffmpeg");
+      // Joined under the part's name, which keeps the extension ffmpeg
+      // goes by, and renamed when it is whole.
+      const std::filesystem::path joined = PartNameFor(file_);
+      Subprocess mux;
+      const std::vector<std::string> argv = {
+          ffmpeg ? ffmpeg->string() : "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i",
+          videoPart_.string(), "-i", soundFile_.string(), "-map", "0:v", "-map", "1:a", "-c:v", "copy",
+          joined.string()};
+      std::string startError;
+      if (!mux.Start(argv, false, startError)) {
+        Fail(startError);
+      } else if (!mux.Finish()) {
+        Fail("ffmpeg could not add the sound to " + file_.string());
+      } else if (std::rename(joined.c_str(), file_.c_str()) != 0) {
+        Fail(CannotWrite(file_));
+      }
+      std::filesystem::remove(joined, ignoredError);
+    }
+    std::filesystem::remove(videoPart_, ignoredError);
+    std::filesystem::remove(soundFile_, ignoredError);
+  }
+  error = error_;
+  return error_.empty();
+}
+
+}  // namespace host
