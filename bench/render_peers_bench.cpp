@@ -54,7 +54,7 @@ int64_t CapFrames() { return int64_t(kSongCapSeconds * kRate); }
 int64_t RenderIntro(const fs::path& module, bool ems) {
   apps::RenderRequest request;
   request.module = module;
-  request.ems = ems;
+  request.machine.ems = ems;
   request.passLimitSeconds = kSongCapSeconds;
   const apps::RenderResult r = apps::RenderModule(request, [](const apps::RenderFormat&) {}, [](std::span<const uint8_t>) {});
   return r.outcome == apps::RenderOutcome::Refused ? -1 : int64_t(r.frames);

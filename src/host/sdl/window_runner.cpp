@@ -71,6 +71,7 @@ class WindowHost : public MachineHost {
 
  protected:
   bool PersonAtKeyboard() const override { return true; }
+  bool Watched() const override { return true; }
 
  private:
   Handover& handover_;

@@ -30,6 +30,7 @@ class WebHost : public MachineHost {
 
  protected:
   bool PersonAtKeyboard() const override { return true; }
+  bool Watched() const override { return true; }
 
  private:
   void Yield();
