@@ -158,13 +158,16 @@ void SetVector(uint8_t number, FarPtr handler) {
 void Int(uint8_t number, Regs& r) {
   InterruptPoint();
   TraceInt(number, r.ax, r.bx, r.cx, r.dx);
-  bool foreground = InForeground();
+  const Native* native = HandlerAt(GetVector(number), Entry::Software, number);
+  if (!InForeground()) {
+    RunHandler(*native, r, softwareDepth, true);
+    return;
+  }
   Regs in = r;
   uint64_t marks = ProgressMarks();
-  const Native* native = HandlerAt(GetVector(number), Entry::Software, number);
   RunHandler(*native, r, softwareDepth, true);
   // The same call with the same answer, again and again, is a program polling.
-  if (foreground && ProgressMarks() == marks) ObserveForIdle(RegsSignature(number, in, r));
+  if (ProgressMarks() == marks) ObserveForIdle(RegsSignature(number, in, r));
 }
 
 void CallInterruptHandler(FarPtr handler, Regs& r) {
