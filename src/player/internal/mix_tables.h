@@ -26,6 +26,9 @@ inline std::array<uint8_t, kOutputTableEntries> OutputTable{};
 // entry w selects (convert_block.h), so that the conversion reads one entry
 // a word without clamping it. Built with OutputTable.
 inline std::array<uint8_t, 0x10000> OutputByWord{};
+// The amplification the output tables were last built for; 0 before.
+inline uint8_t OutputAmplification = 0;
+constexpr int kClipLimit = 16256;   // 127 x 128: the widest product that still fits a byte
 
 // Fills VolumeTable for the loaded module's sample format (signed or unsigned).
 void BuildVolumeTable();
