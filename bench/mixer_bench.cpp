@@ -30,7 +30,7 @@
 #include "player/internal/sequencer.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
-#include "support/all_playing_module.h"
+#include "support/busy_module.h"
 #include "support/s3m_builder.h"
 
 #ifdef INTRO_WITH_LIBXMP
@@ -92,7 +92,7 @@ struct ModuleFile {
 };
 
 const ModuleFile& Busy() {
-  static const ModuleFile f(s3m_test::Build(s3m_test::AllChannelsPlaying(32)), "busy");
+  static const ModuleFile f(s3m_test::Build(s3m_test::BusyModule(32)), "busy");
   return f;
 }
 

@@ -29,7 +29,7 @@
 #include <xmp.h>
 
 #include "apps/module_render.h"
-#include "support/all_playing_module.h"
+#include "support/busy_module.h"
 #include "support/s3m_builder.h"
 
 namespace {
@@ -172,7 +172,7 @@ const fs::path& BuiltDir() {
 fs::path AllPlayingFile(int count) {
   const fs::path file = BuiltDir() / ("all" + std::to_string(count) + ".s3m");
   if (!fs::exists(file)) {
-    const std::vector<uint8_t> bytes = s3m_test::Build(s3m_test::AllChannelsPlaying(count));
+    const std::vector<uint8_t> bytes = s3m_test::Build(s3m_test::BusyModule(count));
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   return file;
