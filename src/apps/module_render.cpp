@@ -14,6 +14,7 @@
 #include "host/run/quit_signals.h"
 #include "intro/fatal_error.h"
 #include "pc/cpu.h"
+#include "pc/drive.h"
 #include "pc/machine.h"
 #include "player/player.h"
 #include "rt/runtime.h"
@@ -23,7 +24,7 @@ namespace apps {
 namespace {
 
 // The loader's messages are not wanted; the result says what went wrong.
-// Ctrl+C and SIGTERM end the render through the program's exit chain.
+// Ctrl+C, SIGTERM and SIGHUP end the render through the program's exit chain.
 class QuietHost : public pc::Host {
  public:
   pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
@@ -72,10 +73,10 @@ void TakeBlock(const player::PlayedBlock& block) {
 RenderResult RenderModule(const RenderRequest& request, const std::function<void(const RenderFormat&)>& started,
                           const std::function<void(std::span<const uint8_t>)>& played) {
   RenderResult result;
-  const std::filesystem::path path = std::filesystem::absolute(request.module);
   pc::Config config = request.machine;
   config.pacing = pc::Pacing::Headless;
-  config.drive = path.parent_path();
+  // The drive holds the module alone, under a name DOS can spell.
+  config.driveFile = request.module;
   QuietHost host;
   pc::Boot(config, &host);
   capture = Capture{};
@@ -83,8 +84,9 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
 
   rt::RunProgram([&] {
     sound::StartSoundUnits();
-    if (!player::LoadModule(path.filename().string())) {
+    if (!player::LoadModule(pc::dos::kOneFileName)) {
       result.error = player::LoadError;
+      result.atLoad = true;
       result.message = intro::FatalErrorMessage(player::LoadError);
       return;
     }
@@ -115,7 +117,7 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
       result.message = intro::FatalErrorMessage(player::PlaybackError);
       return;
     }
-    result.format = RenderFormat{player::PlaybackRate(), stereo ? 2 : 1};
+    result.format = RenderFormat{player::PlaybackRate(), stereo ? 2 : 1, std::nullopt};
     capture.bytesPerFrame = result.format.channels;
     const double seconds = request.seconds.value_or(request.passLimitSeconds);
     capture.framesWanted = uint64_t(std::floor(seconds * result.format.rate));
@@ -123,6 +125,7 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     // repetitions asked for play in full however many there are.
     const uint64_t passCap = capture.framesWanted;
     if (!request.seconds) capture.framesWanted = 0;
+    if (request.seconds) result.format.frames = capture.framesWanted;
     started(result.format);
     player::SetBlockTap(TakeBlock);
     result.outcome = RenderOutcome::Rendered;
