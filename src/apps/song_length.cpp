@@ -17,16 +17,12 @@ SongLength MeasureSongLength(uint16_t mixRate, double limitSeconds) {
   while (frames < limit) {
     const uint32_t tick = player::StepTick();
     const player::SongState song = player::CurrentSong();
-    if (song.ended) {
-      length.end = SongLength::End::Ends;   // after the last tick, which still plays
-      frames += tick;
-      break;
-    }
-    // The tick that steps onto a position played before is that position's
-    // first again: the pass ended before it.
-    if (player::SongPasses() > 0) {
-      length.end = SongLength::End::ComesBack;
-      length.order = song.order;
+    // The song's end, and its return to a position it has played, are marked
+    // as the row before is read: that row still plays all its ticks.
+    if (song.ended || player::SongPasses() > 0) {
+      length.end = song.ended ? SongLength::End::Ends : SongLength::End::ComesBack;
+      length.order = song.ended ? 0 : song.order;
+      frames += uint64_t(tick) * song.speed;
       break;
     }
     frames += tick;
