@@ -75,7 +75,7 @@ std::string LengthLine(uint16_t mixRate) {
     case apps::SongLength::End::Neither:
       break;
   }
-  return "more than " + std::string(seconds) + ": it neither ends nor comes back to a position it has played";
+  return "more than " + std::string(seconds) + " without ending or coming back to a position it has played";
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
   if (result.outcome == apps::RenderOutcome::EndlessSong) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.0f", double(result.frames) / result.format.rate);
-    Say(std::string("the song neither ends nor comes back to a position it has played; stopped after ") + seconds +
-        " s (see --seconds)");
+    Say(std::string("the song played ") + seconds +
+        " s without ending or coming back to a position it has played; stopped there (see --seconds)");
   }
   if (!wav.Close(error)) {
     Say(error);
