@@ -21,6 +21,15 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::s
   return result;
 }
 
+// The parts beside an encoded video are ours: a message names the video asked for.
+std::string NamingTheVideo(std::string message, const std::filesystem::path& part, const std::filesystem::path& file) {
+  const std::string name = part.string();
+  for (size_t at = message.find(name); at != std::string::npos; at = message.find(name, at + file.string().size())) {
+    message.replace(at, name.size(), file.string());
+  }
+  return message;
+}
+
 }  // namespace
 
 VideoFiles VideoFilesFor(const std::filesystem::path& file, bool ffmpegInstalled) {
@@ -131,7 +140,9 @@ bool VideoExport::Start(const std::filesystem::path& file, PixelAspect aspect, s
     error = "cannot write the video: " + file.string();
     return false;
   }
-  return sound_.Open(soundFile_, pc::kAudioRate, 2, error);
+  if (sound_.Open(soundFile_, pc::kAudioRate, 2, error)) return true;
+  if (!raw_) error = NamingTheVideo(error, soundFile_, file_);
+  return false;
 }
 
 bool VideoExport::Fail(const std::string& message) {
@@ -177,7 +188,7 @@ bool VideoExport::Finish(std::string& error) {
   sound_.WriteSilence(total - sound_.FramesWritten());
   std::error_code ignoredError;
   std::string soundError;
-  if (!sound_.Close(soundError)) Fail(soundError);
+  if (!sound_.Close(soundError)) Fail(raw_ ? soundError : NamingTheVideo(soundError, soundFile_, file_));
   if (raw_) {
     video_ = nullptr;
     // Both files or neither: a picture without its sound is no video.
@@ -190,7 +201,7 @@ bool VideoExport::Finish(std::string& error) {
     if (!error_.empty()) std::filesystem::remove(soundFile_, ignoredError);
   } else {
     video_ = nullptr;
-    if (!encoder_.Finish()) Fail("ffmpeg could not encode " + videoPart_.string());
+    if (!encoder_.Finish()) Fail("ffmpeg could not encode " + file_.string());
     if (error_.empty()) {
       const std::optional<std::filesystem::path> ffmpeg = FindOnPath("ffmpeg");
       // Joined under the part's name, which keeps the extension ffmpeg
