@@ -1,46 +1,20 @@
-// The render's progress line: throttled, drawn over itself on the terminal.
+// The render's progress: the bytes the card played, as seconds of the song.
 #include "apps/s3m_render/render_progress.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <chrono>
+#include <optional>
 
 namespace s3m_render {
-namespace {
 
-// Nothing for a render shorter than this, and no more than a few drawings a second.
-constexpr std::chrono::milliseconds kFirstDrawing{1000};
-constexpr std::chrono::milliseconds kBetweenDrawings{200};
-
-}  // namespace
-
-RenderProgress::RenderProgress(bool wanted)
-    : enabled_(wanted && ::isatty(STDERR_FILENO) == 1), start_(Clock::now()), nextDraw_(start_ + kFirstDrawing) {}
-
-void RenderProgress::Start(const apps::RenderFormat& format) { format_ = format; }
+RenderProgress::RenderProgress(bool wanted) : line_("s3m-render", wanted, std::chrono::seconds(1)) {}
 
 void RenderProgress::Played(size_t bytes) {
   bytes_ += bytes;
-  if (!enabled_ || format_.rate == 0 || format_.channels == 0) return;
-  const Clock::time_point now = Clock::now();
-  if (now < nextDraw_) return;
-  nextDraw_ = now + kBetweenDrawings;
+  if (!line_.Enabled() || format_.rate == 0 || format_.channels == 0) return;
   const double done = double(bytes_ / uint64_t(format_.channels)) / format_.rate;
-  const double real = std::chrono::duration<double>(now - start_).count();
-  const double speed = real > 0 ? done / real : 0;
-  char total[48] = "";
-  if (format_.frames) std::snprintf(total, sizeof total, " of %.1f s", double(*format_.frames) / format_.rate);
-  // Back to the line's start, the line, and the rest of the old one erased.
-  std::fprintf(stderr, "\rs3m-render: %.1f s%s, %.*fx real time\033[K", done, total, speed < 10 ? 1 : 0, speed);
-  std::fflush(stderr);
-  drawn_ = true;
-}
-
-void RenderProgress::Clear() {
-  if (!drawn_) return;
-  std::fputs("\r\033[K", stderr);
-  std::fflush(stderr);
-  drawn_ = false;
+  std::optional<double> total;
+  if (format_.frames) total = double(*format_.frames) / format_.rate;
+  line_.Update(done, total);
 }
 
 }  // namespace s3m_render
