@@ -11,11 +11,12 @@ written; quiet: --quiet says nothing at all; piped: standard error is no
 terminal, and only the line of what was written comes. Exits 0 when the case
 holds, 1 with what differed."""
 import os
-import pty
 import re
 import subprocess
 import sys
 import tempfile
+
+from terminal import run_with_stderr_on_a_terminal, verdict
 
 DRAWING = r"\rs3m-render: [0-9.]+ s, [0-9.]+x real time\x1b\[K"
 WRITTEN = r"s3m-render: wrote [^\n]*/out\.wav: [0-9.]+ s, 45454 Hz 8-bit stereo WAV\n"
@@ -33,21 +34,8 @@ def main():
             done = subprocess.run(command, capture_output=True, timeout=240)
             code, text = done.returncode, done.stderr.decode(errors="replace")
         else:
-            master, slave = pty.openpty()
-            process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=slave)
-            os.close(slave)
-            err = b""
-            while True:
-                try:
-                    chunk = os.read(master, 4096)
-                except OSError:   # the terminal's other side is gone: the program ended
-                    break
-                if not chunk:
-                    break
-                err += chunk
-            process.wait(timeout=240)
-            os.close(master)
-            code, text = process.returncode, err.decode(errors="replace").replace("\r\n", "\n")
+            code, text, _ = run_with_stderr_on_a_terminal(command)
+            text = text.replace("\r\n", "\n")
         failures = []
         if code != 0:
             failures.append(f"exit code {code}")
@@ -61,10 +49,7 @@ def main():
             failures.append("--quiet, and something was said")
         elif case == "piped" and not re.fullmatch(WRITTEN, text):
             failures.append("not a terminal, and more than what was written was said")
-        if failures:
-            print("\n".join(failures) + "\n--- standard error:\n" + repr(text))
-            return 1
-    return 0
+        return verdict(failures, text)
 
 
 if __name__ == "__main__":
