@@ -9,15 +9,12 @@
 #include <cctype>
 #include <utility>
 
+#include "apps/render_options.h"
 #include "host/run/machine_options.h"
 #include "host/run/same_file.h"
 
 namespace s3m_render {
 namespace {
-
-constexpr int kLowestRate = 4000;
-constexpr int kHighestRate = 65535;
-constexpr int kMostLoops = 1000;
 
 double RenderSeconds(std::string_view option, std::string_view value) {
   const pc::Time time = host::TimeValue(option, value);
@@ -30,10 +27,7 @@ double RenderSeconds(std::string_view option, std::string_view value) {
 host::OptionTable RenderOptionTable(apps::RenderRequest& r, bool& quiet) {
   using Value = std::string_view;
   host::OptionTable table = {
-      {"--rate", "HZ", "Render",
-       "rate asked of the card, 4000..65535 (default 45454); the\n"
-       "card lowers it to one it can play",
-       [&r](Value n, Value v) { r.rate = uint16_t(host::WholeNumber(n, v, kLowestRate, kHighestRate)); }},
+      apps::CardRateOption(r, "Render"),
       {"--mono", "", "Render", "mono output (default stereo, where the card has it)",
        [&r](Value, Value) { r.stereo = false; }},
       {"--half-rate", "", "Render", "mix at half the rate and play every frame twice",
@@ -44,10 +38,9 @@ host::OptionTable RenderOptionTable(apps::RenderRequest& r, bool& quiet) {
        "order, row and loop state; 1200 s at most for a song\n"
        "that does neither)",
        [&r](Value n, Value v) { r.seconds = RenderSeconds(n, v); }},
-      {"--loop", "N", "Render",
-       "play the song N more times through, 0..1000: from its\n"
-       "start when it ends, from where it comes back otherwise",
-       [&r](Value n, Value v) { r.loops = host::WholeNumber(n, v, 0, kMostLoops); }},
+      apps::LoopOption(r, "Render",
+                       "play the song N more times through, 0..1000: from its\n"
+                       "start when it ends, from where it comes back otherwise"),
       {"--quiet", "", "Render", "say nothing on success, and draw no progress line",
        [&quiet](Value, Value) { quiet = true; }},
   };

@@ -17,6 +17,7 @@
 #include "apps/s3m_info/tracker_name.h"
 #include "apps/stepped_render.h"
 #include "lib/snowplay/frame_converter.h"
+#include "lib/snowplay/open_request.h"
 #include "lib/snowplay/scratch_module.h"
 #include "player/player.h"
 #include "s3m/s3m_layout.h"
@@ -104,18 +105,8 @@ bool OnMachine(snowplay_context* ctx, const std::function<void()>& call) {
   return false;
 }
 
-// A module in memory is read from its scratch file, which the caller keeps
-// until the render has loaded it.
-int Open(snowplay_context** out, const std::string& path, const snowplay_settings* settings) {
-  snowplay_context* ctx = *out;
-  if (settings != nullptr && (settings->card_rate != 0 && (settings->card_rate < 4000 || settings->card_rate > 65535))) {
-    return Fail(ctx, SNOWPLAY_ERROR_ARGUMENT, "the card's rate must be 4000..65535 Hz");
-  }
-  if (machineTaken.exchange(true)) {
-    return Fail(ctx, SNOWPLAY_ERROR_BUSY,
-                "another module is open in this process: the player plays one at a time (destroy its context first)");
-  }
-  ctx->holdsTheMachine = true;
+// The machine a context's settings describe.
+apps::RenderRequest RequestOf(const std::string& path, const snowplay_settings* settings) {
   apps::RenderRequest request;
   request.module = path;
   if (settings != nullptr) {
@@ -124,6 +115,15 @@ int Open(snowplay_context** out, const std::string& path, const snowplay_setting
     request.machine.ems = settings->no_ems == 0;
     request.loops = std::max(settings->repeat_count, -1);
   }
+  return request;
+}
+
+int OpenRequest(snowplay_context* ctx, const apps::RenderRequest& request) {
+  if (machineTaken.exchange(true)) {
+    return Fail(ctx, SNOWPLAY_ERROR_BUSY,
+                "another module is open in this process: the player plays one at a time (destroy its context first)");
+  }
+  ctx->holdsTheMachine = true;
   // A refused module leaves the machine to the next.
   const auto refuse = [ctx](int status, const std::string& message) {
     ctx->render.reset();
@@ -144,6 +144,15 @@ int Open(snowplay_context** out, const std::string& path, const snowplay_setting
   return Succeed(ctx);
 }
 
+// A module in memory is read from its scratch file, which the caller keeps
+// until the render has loaded it.
+int Open(snowplay_context** out, const std::string& path, const snowplay_settings* settings) {
+  if (settings != nullptr && (settings->card_rate != 0 && (settings->card_rate < 4000 || settings->card_rate > 65535))) {
+    return Fail(*out, SNOWPLAY_ERROR_ARGUMENT, "the card's rate must be 4000..65535 Hz");
+  }
+  return OpenRequest(*out, RequestOf(path, settings));
+}
+
 // Every entry point keeps C++ exceptions out of C.
 template <typename Call>
 auto Guarded(snowplay_context* ctx, Call&& call) -> decltype(call()) {
@@ -162,6 +171,12 @@ snowplay_context* NewContext(snowplay_context** ctx) {
 }
 
 }  // namespace
+
+int snowplay::OpenWithRequest(snowplay_context** ctx, const apps::RenderRequest& request) {
+  if (ctx == nullptr) return SNOWPLAY_ERROR_ARGUMENT;
+  if (NewContext(ctx) == nullptr) return SNOWPLAY_ERROR_OUT_OF_MEMORY;
+  return Guarded(*ctx, [&] { return OpenRequest(*ctx, request); });
+}
 
 extern "C" {
 
