@@ -14,6 +14,7 @@
 #include "host/run/quit_signals.h"
 #include "intro/fatal_error.h"
 #include "pc/cpu.h"
+#include "pc/drive.h"
 #include "pc/machine.h"
 #include "player/player.h"
 #include "rt/runtime.h"
@@ -24,8 +25,8 @@ namespace {
 
 // The loader's messages are not wanted; the result says what went wrong.
 // Nor are the machine's pictures and sound: the render reads the ring's
-// bytes as the card takes them. Ctrl+C and SIGTERM end the render through
-// the program's exit chain.
+// bytes as the card takes them. Ctrl+C, SIGTERM and SIGHUP end the render
+// through the program's exit chain.
 class QuietHost : public pc::Host {
  public:
   pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
@@ -83,13 +84,13 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
 pc::Config RenderMachine(const RenderRequest& request) {
   pc::Config config = request.machine;
   config.pacing = pc::Pacing::Headless;
-  config.drive = std::filesystem::absolute(request.module).parent_path();
+  // The drive holds the module alone, under a name DOS can spell.
+  config.driveFile = request.module;
   return config;
 }
 
 RenderResult RenderModule(const RenderRequest& request, const RenderDriver& driver) {
   RenderResult result;
-  const std::filesystem::path path = std::filesystem::absolute(request.module);
   const pc::Config config = RenderMachine(request);
   QuietHost host;
   pc::Boot(config, &host);
@@ -98,8 +99,9 @@ RenderResult RenderModule(const RenderRequest& request, const RenderDriver& driv
 
   rt::RunProgram([&] {
     sound::StartSoundUnits();
-    if (!player::LoadModule(path.filename().string())) {
+    if (!player::LoadModule(pc::dos::kOneFileName)) {
       result.error = player::LoadError;
+      result.atLoad = true;
       result.message = intro::FatalErrorMessage(player::LoadError);
       return;
     }
@@ -130,7 +132,7 @@ RenderResult RenderModule(const RenderRequest& request, const RenderDriver& driv
       result.message = intro::FatalErrorMessage(player::PlaybackError);
       return;
     }
-    result.format = RenderFormat{player::PlaybackRate(), stereo ? 2 : 1};
+    result.format = RenderFormat{player::PlaybackRate(), stereo ? 2 : 1, std::nullopt};
     capture.bytesPerFrame = result.format.channels;
     const double seconds = request.seconds.value_or(request.passLimitSeconds);
     capture.framesWanted = uint64_t(std::floor(seconds * result.format.rate));
@@ -138,6 +140,7 @@ RenderResult RenderModule(const RenderRequest& request, const RenderDriver& driv
     // repetitions asked for play in full however many there are.
     const uint64_t passCap = capture.framesWanted;
     if (!request.seconds) capture.framesWanted = 0;
+    if (request.seconds) result.format.frames = capture.framesWanted;
     driver.started(result.format);
     player::SetBlockTap(TakeBlock);
     result.outcome = RenderOutcome::Rendered;

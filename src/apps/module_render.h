@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "apps/song_length.h"
 #include "pc/machine.h"
 
 namespace apps {
@@ -16,36 +17,37 @@ namespace apps {
 // A song that loops by itself (a jump back at its end) plays for this long at
 // most (RenderRequest::passLimitSeconds); with repetitions asked for, each
 // pass may last this long.
-constexpr double kMaxRenderSeconds = 20 * 60;
+constexpr double kMaxRenderSeconds = kLongestSongSeconds;
 
 struct RenderRequest {
   std::filesystem::path module;              // the S3M file on the host
   // The machine: its card, expanded memory (where samples and patterns may
-  // go) and BLASTER; the render sets its pacing and its drive, the module's folder.
+  // go) and BLASTER; the render sets its pacing and its drive, which holds the module alone.
   pc::Config machine;
   uint16_t rate = 45454;                     // Hz asked for; the card lowers it as it must
   bool stereo = true;
   bool halfRate = false;                     // mix at half the rate, every frame played twice
-  std::optional<double> seconds;             // unset: until the song's end with looping off
+  std::optional<double> seconds;             // unset: until the song ends or comes back to a position it played
   int loops = 0;                             // play the song this many more times; below 0 for ever
   double passLimitSeconds = kMaxRenderSeconds; // unset seconds: a pass this long is taken as endless
 };
 
-// The request's machine as the render boots it: headless, its drive the
-// module's folder.
+// The request's machine as the render boots it: headless, its drive holding
+// the module alone (as pc::dos::kOneFileName).
 pc::Config RenderMachine(const RenderRequest& request);
 
 // What the card played, as the card played it.
 struct RenderFormat {
   uint16_t rate = 0;                         // the rate the card really plays, Hz
   int channels = 0;                          // 1 or 2
+  std::optional<uint64_t> frames;            // the frames to come, when known in advance (a time asked for)
 };
 
 enum class RenderOutcome {
   Rendered,                                  // the song (or the time asked for) was played
   Refused,                                   // the loader or the output set-up refused: see message
-  EndlessSong,                               // a pass lasted kMaxRenderSeconds: the song never ends by itself
-  Interrupted,                               // Ctrl+C or SIGTERM arrived (while QuitSignals were installed)
+  EndlessSong,                               // a pass lasted kMaxRenderSeconds: the song neither ends nor repeats a position
+  Interrupted,                               // Ctrl+C, SIGTERM or SIGHUP arrived (while QuitSignals were installed)
 };
 
 struct RenderResult {
@@ -54,6 +56,7 @@ struct RenderResult {
   uint64_t frames = 0;                       // frames handed over
   std::string message;                       // the intro's message when refused
   int16_t error = 0;                         // the PlayerError when refused; 0 when no card was found
+  bool atLoad = false;                       // refused by the loader (error is LoadError)
   int signal = 0;                            // Interrupted: the signal
 };
 

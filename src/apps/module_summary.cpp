@@ -3,9 +3,9 @@
 // song's end left them, which is why the render boots a machine of its own.
 #include "apps/module_summary.h"
 
-#include <filesystem>
-
+#include "apps/song_length.h"
 #include "intro/fatal_error.h"
+#include "pc/drive.h"
 #include "pc/machine.h"
 #include "rt/runtime.h"
 #include "s3m/s3m_layout.h"
@@ -43,30 +43,20 @@ void CopyViews(ModuleSummary& summary) {
 
 // One pass, as the render with no repetitions plays it.
 void StepTheSong(ModuleSummary& summary, uint16_t mixRate) {
-  player::LoopSong = false;
-  player::StartStepping(mixRate);
-  player::SetPassLimit(1);
-  const uint64_t cap = uint64_t(kMaxRenderSeconds * mixRate);
-  uint64_t frames = 0;
-  while (frames < cap) {
-    const uint32_t tick = player::StepTick();
-    if (tick == 0) break;
-    frames += tick;
-  }
-  summary.endless = frames >= cap;
-  summary.seconds = double(frames) / mixRate;
+  const SongLength length = MeasureSongLength(mixRate, kMaxRenderSeconds);
+  summary.endless = length.end == SongLength::End::Neither;
+  summary.seconds = length.seconds;
 }
 
 }  // namespace
 
 ModuleSummary SummariseModule(const RenderRequest& request) {
   ModuleSummary summary;
-  const std::filesystem::path path = std::filesystem::absolute(request.module);
   SilentHost host;
   pc::Boot(RenderMachine(request), &host);
   rt::RunProgram([&] {
     sound::StartSoundUnits();
-    summary.loaded = player::LoadModule(path.filename().string());
+    summary.loaded = player::LoadModule(pc::dos::kOneFileName);
     if (!summary.loaded) {
       summary.error = player::LoadError;
       summary.message = intro::FatalErrorMessage(player::LoadError);

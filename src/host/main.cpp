@@ -1,5 +1,4 @@
 // The intro program: plays the show in a window with sound, or headless.
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "host/run/messages.h"
 #include "host/run/options.h"
 #include "host/run/output_check.h"
+#include "host/run/quit_signals.h"
 #include "intro/intro.h"
 #if INTRO_WITH_WINDOW
 #include "host/sdl/audio_devices.h"
@@ -21,7 +21,7 @@
 int main(int argc, char** argv) {
   // A terminal or pipe that goes away must not end the show before its exit
   // chain has run; the console text is then just not seen.
-  std::signal(SIGPIPE, SIG_IGN);
+  host::IgnoreBrokenPipes();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const host::ParsedCommandLine parsed = host::ParseCommandLine(args);
   if (parsed.exitCode) return host::EndAtOnce(parsed);
@@ -34,13 +34,13 @@ int main(int argc, char** argv) {
     return 2;
 #endif
   }
-  if (const std::optional<std::string> refused = host::CheckOutputs(options)) {
-    host::PrintMessage(*refused);
-    return 2;
-  }
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   const std::filesystem::path drive = host::ChooseDrive(options.drive, current, INTRO_SHIPPED_DRIVE);
+  if (const std::optional<std::string> refused = host::CheckOutputs(options, drive)) {
+    host::PrintMessage(*refused);
+    return 2;
+  }
   if (options.headless) return host::RunHeadless(options, drive, intro::Main);
 #if INTRO_WITH_WINDOW
   return host::RunInWindow(options, drive, intro::Main);

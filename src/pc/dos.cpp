@@ -73,7 +73,7 @@ void Int21(Regs& r) {
 void InstallDos(const Config& config) {
   dos::BuildArena();
   dos::BuildProgramSegment(config);
-  dos::OpenDrive(config.drive);
+  dos::OpenDrive(config.drive, config.driveFile);
   SetVector(0x21, RegisterNative("DOS int 21h", Int21));
 }
 

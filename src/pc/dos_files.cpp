@@ -31,6 +31,7 @@ struct HandleEntry {
 };
 
 fs::path driveRoot;                               // canonical; empty when the directory is missing
+fs::path oneFile;                                 // the drive's one file (absolute), or empty
 std::array<HandleEntry, kHandleCount> openFiles;     // by handle
 
 HandleEntry* FileOf(uint16_t handle) {
@@ -66,9 +67,10 @@ void StoreBytes(uint16_t segment, uint16_t offset, const uint8_t* bytes, size_t 
 
 }  // namespace
 
-void OpenDrive(const fs::path& directory) {
+void OpenDrive(const fs::path& directory, const std::optional<fs::path>& file) {
   CloseAll();
   std::error_code error;
+  oneFile = file ? fs::absolute(*file, error) : fs::path();
   driveRoot = fs::canonical(directory, error);
   if (error || !fs::is_directory(driveRoot, error)) driveRoot.clear();
 }
@@ -79,15 +81,29 @@ void OpenFile(Regs& r) {
   if ((r.al() & 0x07) != 0) return Fail(r, kAccessDenied);
   std::string name;
   if (!ReadName(r, name)) return Fail(r, kPathNotFound);
-  const DriveLookup lookup = ResolveOnDrive(driveRoot, name);
-  if (lookup.error != 0) return Fail(r, lookup.error);
+  fs::path hostPath;
+  int flags = O_RDONLY | O_CLOEXEC;
+  if (!oneFile.empty()) {
+    // The user's own file, by the path and links they gave it; anything but
+    // a regular file (a folder, a FIFO that would block the open) is refused.
+    if (!NamesTheOneFile(name)) return Fail(r, kFileNotFound);
+    struct stat status {};
+    if (::stat(oneFile.c_str(), &status) != 0) return Fail(r, errno == ENOENT ? kFileNotFound : kAccessDenied);
+    if (!S_ISREG(status.st_mode)) return Fail(r, kAccessDenied);
+    hostPath = oneFile;
+  } else {
+    const DriveLookup lookup = ResolveOnDrive(driveRoot, name);
+    if (lookup.error != 0) return Fail(r, lookup.error);
+    // The path is canonical, so a link put in its place since is not followed.
+    hostPath = lookup.hostPath;
+    flags |= O_NOFOLLOW;
+  }
 
   uint16_t handle = kFirstFileHandle;
   while (handle < kHandleCount && openFiles[handle].descriptor >= 0) ++handle;
   if (handle == kHandleCount) return Fail(r, kTooManyOpenFiles);
 
-  // The path is canonical, so a link put in its place since is not followed.
-  const int descriptor = ::open(lookup.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int descriptor = ::open(hostPath.c_str(), flags);
   if (descriptor < 0) return Fail(r, errno == ENOENT ? kFileNotFound : kAccessDenied);
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -98,6 +98,15 @@ std::optional<std::vector<std::string>> Components(std::string_view name, uint16
 
 }  // namespace
 
+bool NamesTheOneFile(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') {
+    if (FoldCase(name[0]) != kDriveLetter) return false;
+    name.remove_prefix(2);
+  }
+  if (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
+  return SameNameIgnoringCase(name, kOneFileName);
+}
+
 DriveLookup ResolveOnDrive(const fs::path& root, std::string_view name) {
   DriveLookup lookup;
   if (root.empty()) {

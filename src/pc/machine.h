@@ -17,6 +17,10 @@ namespace pc {
 struct Config {
   Pacing pacing = Pacing::Headless;
   std::filesystem::path drive = ".";   // the emulated drive: a host directory
+  // Instead, a drive that holds this one host file alone, named
+  // dos::kOneFileName there (pc/drive.h): a tool's file under any host name,
+  // which the program never sees.
+  std::optional<std::filesystem::path> driveFile;
   bool pretendDpmi = false;            // int 2Fh answers as a DPMI host would
   // The sound card and the BLASTER environment variable; unset means the
   // text that describes the card, empty means no variable.

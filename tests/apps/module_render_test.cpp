@@ -118,6 +118,39 @@ TEST(ModuleRender, ASongThatGoesBackByItselfEndsAfterItsPasses) {
   EXPECT_EQ(cut.result.frames, (45454 + 649) / 650 * 650);   // in whole blocks
 }
 
+// --loop N on the smallest songs: one order whose row 0 breaks (C00), and
+// two such orders. Each pass is the song once through, however short: the
+// one-row song plays one row a pass (not the 20-minute limit), the two-order
+// one two rows a pass (not a pass too many).
+TEST(ModuleRender, LoopsOfTheShortestSongsArePassesOfTheSong) {
+  loader_test::Drive drive;
+  s3m_test::Module m = ManySamples();
+  m.initialSpeed = 20;
+  m.initialTempo = 50;   // 2272 frames a tick, 20 ticks a row: a row outlasts the ring's first fill
+  m.patterns[0].rows[0].push_back(s3m_test::Entry{0}.WithCommand('C', 0));
+  drive.Put("ONE.S3M", s3m_test::Build(m));
+  m.patterns.push_back(m.patterns[0]);
+  m.orders = {0, 1};
+  drive.Put("TWO.S3M", s3m_test::Build(m));
+  const auto blocksOf = [](uint64_t songFrames) { return (songFrames / 650 + 1) * 650 + 650; };
+  const uint64_t row = 20 * 2272;
+  struct Case {
+    const char* module;
+    int loops;
+    uint64_t rows;
+  };
+  for (const Case& c : {Case{"ONE.S3M", 0, 1}, Case{"ONE.S3M", 1, 2}, Case{"ONE.S3M", 3, 4}, Case{"TWO.S3M", 0, 2},
+                        Case{"TWO.S3M", 1, 4}, Case{"TWO.S3M", 2, 6}}) {
+    SCOPED_TRACE(std::string(c.module) + " --loop " + std::to_string(c.loops));
+    apps::RenderRequest request;
+    request.module = drive.path() / c.module;
+    request.loops = c.loops;
+    const Rendered r = Render(request);
+    EXPECT_EQ(r.result.outcome, apps::RenderOutcome::Rendered);
+    EXPECT_EQ(r.result.frames, blocksOf(c.rows * row));
+  }
+}
+
 struct CardCase {
   const char* name;
   pc::SoundCardType card;

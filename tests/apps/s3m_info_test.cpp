@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/load_refusal.h"
 #include "apps/s3m_info/command_line.h"
-#include "apps/s3m_info/error_meaning.h"
-#include "apps/s3m_info/open_failure.h"
 #include "apps/s3m_info/tracker_name.h"
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
@@ -96,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TrackerCase{"Unknown", 0x6000, ""}),
     support::NameOfCase<TrackerCase>);
 
-// A folder as a drive, with a module, a folder, and links in and out of it.
+// A folder with a module, a folder, and links in and out of it.
 class OpenFailureTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -109,7 +108,7 @@ class OpenFailureTest : public testing::Test {
     fs::create_symlink(root_ / "elsewhere" / "far.s3m", drive_ / "far.s3m");
     fs::create_symlink("gone.s3m", drive_ / "dangling.s3m");
   }
-  std::string Cause(const std::string& name) const { return OpenFailureCause(drive_ / name, drive_); }
+  std::string Cause(const std::string& name) const { return apps::OpenFailureCause(drive_ / name); }
 
   // One folder per test, as ctest runs them side by side.
   const fs::path root_ = support::ProcessScratch() /
@@ -121,8 +120,8 @@ TEST_F(OpenFailureTest, TellsWhatTheHostSees) {
   EXPECT_EQ(Cause("missing.s3m"), "no such file");
   EXPECT_EQ(Cause("folder.s3m"), "is a directory");
   EXPECT_EQ(Cause("dangling.s3m"), "a link to no file");
-  EXPECT_EQ(Cause("far.s3m").rfind("outside the drive: a link to ", 0), 0u) << Cause("far.s3m");
-  EXPECT_EQ(Cause("near.s3m"), "") << "a link within the drive is followed";
+  EXPECT_EQ(Cause("far.s3m"), "") << "the tools follow a link out of the module's folder";
+  EXPECT_EQ(Cause("near.s3m"), "");
   EXPECT_EQ(Cause("song.s3m"), "");
 }
 
@@ -133,10 +132,10 @@ TEST_F(OpenFailureTest, AFileNoOneMayReadIsPermissionDenied) {
 }
 
 TEST(ErrorMeaning, EveryCodeOfThePlayerHasItsOwnWords) {
-  const std::string unused = ErrorMeaning(-13);
+  const std::string unused = apps::ErrorMeaning(-13);
   std::set<std::string> seen;
   for (player::PlayerError code = 0; code >= -12; --code) {
-    const std::string meaning = ErrorMeaning(code);
+    const std::string meaning = apps::ErrorMeaning(code);
     EXPECT_NE(meaning, unused) << code;
     EXPECT_TRUE(seen.insert(meaning).second) << code << " says what another code says: " << meaning;
   }

@@ -9,11 +9,11 @@ time"), redrawn in place (a carriage return before each) and removed at the
 end, so that the terminal is left as it was; quiet: --quiet draws nothing.
 Exits 0 when the case holds, 1 with what differed."""
 import os
-import pty
 import re
-import subprocess
 import sys
 import tempfile
+
+from terminal import run_with_stderr_on_a_terminal, verdict
 
 
 def main():
@@ -22,24 +22,10 @@ def main():
         command = [intro, "--headless", "--drive", drive, "--keys", "1", "--wav", os.path.join(scratch, "show.wav")]
         if case == "quiet":
             command.append("--quiet")
-        master, slave = pty.openpty()
-        process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=slave, cwd=scratch)
-        os.close(slave)
-        err = b""
-        while True:
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:   # the terminal's other side is gone: the program ended
-                break
-            if not chunk:
-                break
-            err += chunk
-        process.communicate(timeout=240)
-        os.close(master)
-        text = err.decode(errors="replace")
+        code, text, _ = run_with_stderr_on_a_terminal(command, cwd=scratch)
         failures = []
-        if process.returncode != 0:
-            failures.append(f"exit code {process.returncode}")
+        if code != 0:
+            failures.append(f"exit code {code}")
         drawings = re.findall(r"\rintro: [0-9.]+ s, [0-9.]+x real time\x1b\[K", text)
         if case == "shown":
             if len(drawings) < 2:
@@ -48,10 +34,7 @@ def main():
                 failures.append("the line was not removed at the end")
         elif "\r" in text or drawings:
             failures.append("--quiet, and a line was drawn")
-        if failures:
-            print("\n".join(failures) + "\n--- standard error:\n" + repr(text))
-            return 1
-    return 0
+        return verdict(failures, text)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ parent; "{scratch}" in an argument names that folder. Checks:
   --no-file PATH             PATH does not exist afterwards
   --leaves NAME              the scratch folder holds NAME afterwards; it
                              holds nothing else, and TMPDIR nothing at all
-  --signal TERM|INT --at WHEN     send the signal when the run reaches WHEN
+  --signal TERM|INT|HUP --at WHEN send the signal when the run reaches WHEN
   --twice                    send the signal a second time at once: the
                              program ends by it, without its exit chain
   --signal ... --at-file NAME:BYTES   or when the scratch folder's NAME holds
@@ -75,7 +75,7 @@ def parse():
     parser.add_argument("--file-regex")
     parser.add_argument("--no-file", action="append", default=[])
     parser.add_argument("--leaves", action="append", default=[])
-    parser.add_argument("--signal", choices=["TERM", "INT"])
+    parser.add_argument("--signal", choices=["TERM", "INT", "HUP"])
     parser.add_argument("--at")
     parser.add_argument("--at-file")
     parser.add_argument("--twice", action="store_true")

@@ -46,7 +46,8 @@ s3m_test::Module TwoPatterns() {
   return m;
 }
 
-constexpr double kSongSeconds = (128 * 3 - 2) * 909 / 45454.0;
+// 128 rows of 3 ticks: the last row plays all its ticks.
+constexpr double kSongSeconds = 128 * 3 * 909 / 45454.0;
 // Played `times` times over (the card's bytes then go on for a few blocks of
 // 650 frames, to the first of silence).
 constexpr double SecondsPlayed(int times) { return ((128 * 3) * times - 2) * 909 / 45454.0; }

@@ -169,7 +169,7 @@ def check_render(render, module, seconds, env, refused, scratch):
     played = data_bytes / (channels * rate)
     if seconds and abs(played - seconds) > 1 / rate * 2:
         raise Failure(f"s3m-render: {played:.3f} seconds played of {seconds}")
-    return played, "does not end by itself" in err
+    return played, "without ending or coming back" in err
 
 
 def check_render_without_ems(render, module, env, refused, scratch):

@@ -31,7 +31,9 @@ const host::ProgramText kInfo{
     "s3m-info",
     {{"FILE", "to load"}},
     "Loads the S3M module FILE with the intro's loader on the virtual PC and prints\n"
-    "the header's values, the order list and where each pattern and sample went.\n",
+    "the header's values, the song's length (stepped as the player plays it: to its\n"
+    "end, or to where it comes back to a position it has played, and to which\n"
+    "order), the order list and where each pattern and sample went.\n",
     "Other",
     "\nExit codes: 0 the module loaded, 1 the loader refused it, 2 a bad command line.\n",
 };

@@ -14,7 +14,7 @@
 namespace s3m_info {
 
 struct InfoOptions {
-  pc::Config machine;           // the machine the loader runs on (its drive is the module's folder)
+  pc::Config machine;           // the machine the loader runs on (its drive holds the module alone)
   std::filesystem::path file;   // the module to load
   // --ticks: instead of the module's values, the song stepped this many ticks
   // at `rate` (Hz; unset: kDefaultTickRate), going on at order 0 with `loop`.

@@ -3,18 +3,20 @@
 // order list, and where every pattern and sample was placed; or, with
 // --ticks, the song stepped tick by tick. When the loader refuses the module,
 // it says why, in its own words and in the intro's.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "apps/load_refusal.h"
 #include "apps/s3m_info/command_line.h"
-#include "apps/s3m_info/error_meaning.h"
 #include "apps/s3m_info/module_report.h"
-#include "apps/s3m_info/open_failure.h"
-#include "intro/fatal_error.h"
+#include "host/run/quit_signals.h"
+#include "pc/drive.h"
 #include "pc/machine.h"
 #include "player/player.h"
 #include "rt/runtime.h"
@@ -72,32 +74,20 @@ void PrintTickDump(const s3m_info::InfoOptions& options) {
   player::DumpTicks(*options.ticks, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
 }
 
-std::string RefusalLine(const std::filesystem::path& file, const std::filesystem::path& drive,
-                        player::PlayerError code) {
-  std::string meaning = s3m_info::ErrorMeaning(code);
-  if (code == player::kCannotOpen) {
-    if (const std::string cause = s3m_info::OpenFailureCause(file, drive); !cause.empty()) {
-      meaning += " (" + cause + ")";
-    }
-  }
-  return "cannot load " + file.string() + ": code " + std::to_string(code) + ", " + meaning +
-         "; the intro says \"" + intro::FatalErrorMessage(code) + "PROGRAM HALTED.\"";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::IgnoreBrokenPipes();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const s3m_info::InfoCommandLine parsed = s3m_info::ParseInfoCommandLine(args);
   if (parsed.exitCode) return host::EndAtOnce(parsed);
   const s3m_info::InfoOptions& options = parsed.options;
 
-  // The file's folder becomes the drive, and its name is what the loader opens.
-  std::filesystem::path file = std::filesystem::absolute(options.file).lexically_normal();
-  if (file.filename().empty()) file = file.parent_path();
+  // The drive holds the file alone, under a name DOS can spell, whatever
+  // the host calls it.
+  const std::filesystem::path& file = options.file;
   pc::Config config = options.machine;
-  config.drive = file.parent_path();
-  const std::string name = file.filename().string();
+  config.driveFile = file;
 
   ConsoleToStdout host;
   pc::Boot(config, &host);
@@ -105,17 +95,22 @@ int main(int argc, char** argv) {
   player::PlayerError code = player::kNoError;
   rt::RunProgram([&] {
     sound::StartSoundUnits();
-    loaded = player::LoadModule(name);
+    loaded = player::LoadModule(pc::dos::kOneFileName);
     code = player::LoadError;
     host.EndLine();
     if (loaded && options.ticks) {
       PrintTickDump(options);
     } else if (loaded) {
-      s3m_info::PrintModule(ReadTrackerWord(file));
+      s3m_info::PrintModule(ReadTrackerWord(file), s3m_info::kDefaultTickRate);
     }
     player::FreeModule();
   });
   host.EndLine();
-  if (!loaded) PrintMessage(RefusalLine(file, config.drive, code));
+  if (!loaded) PrintMessage(apps::LoadRefusal(file, code));
+  // A reader gone (a pipe closed early) is an output that could not be written.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    PrintMessage(std::string("cannot write standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+    return s3m_info::kRefusedExitCode;
+  }
   return loaded ? s3m_info::kLoadedExitCode : s3m_info::kRefusedExitCode;
 }

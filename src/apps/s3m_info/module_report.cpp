@@ -5,6 +5,7 @@
 #include <string>
 
 #include "apps/s3m_info/tracker_name.h"
+#include "apps/song_length.h"
 #include "ems/ems.h"
 #include "pc/cp437.h"
 #include "pc/emulated_ems.h"
@@ -60,9 +61,26 @@ std::string TrackerLine(std::optional<uint16_t> cwtv) {
   return line + "the intro prints \"ST" + rt::FormatFixed(player::LoadedModule().TrackerVersion, 4, 2) + "\"";
 }
 
+// "52.3 s, then it comes back to order 3", stepped as the card would play it.
+std::string LengthLine(uint16_t mixRate) {
+  const apps::SongLength length = apps::MeasureSongLength(mixRate, apps::kLongestSongSeconds);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", length.seconds);
+  switch (length.end) {
+    case apps::SongLength::End::Ends:
+      return std::string(seconds) + ", then it ends";
+    case apps::SongLength::End::ComesBack:
+      return std::string(seconds) + ", then it comes back to order " + std::to_string(length.order) +
+             " and plays on from there";
+    case apps::SongLength::End::Neither:
+      break;
+  }
+  return "more than " + std::string(seconds) + " without ending or coming back to a position it has played";
+}
+
 }  // namespace
 
-void PrintModule(std::optional<uint16_t> cwtv) {
+void PrintModule(std::optional<uint16_t> cwtv, uint16_t mixRate) {
   using namespace player;
   const ModuleInfoRecord& m = LoadedModule();
   std::printf("Title:           %s\n", pc::Cp437ToUtf8(m.Title).c_str());
@@ -72,6 +90,7 @@ void PrintModule(std::optional<uint16_t> cwtv) {
   std::printf("Samples: %s  Amiga limits: %s\n", m.SignedSamples ? "signed" : "unsigned", m.AmigaLimits ? "yes" : "no");
   std::printf("Global volume: %u  Speed: %u  Tempo: %u  Amplification: %u\n", m.GlobalVolume, m.InitialSpeed,
               m.InitialTempo, m.Amplification);
+  std::printf("Length:          %s\n", LengthLine(mixRate).c_str());
   std::printf("Order list:");
   for (int i = 0; i < m.OrderCount; ++i) {
     const uint8_t entry = OrderEntry(i);

@@ -7,7 +7,7 @@
 namespace s3m_info {
 
 // After a successful load. `cwtv` is the file's tracker word, when it could
-// be read.
-void PrintModule(std::optional<uint16_t> cwtv);
+// be read; the song's length is stepped at `mixRate` Hz.
+void PrintModule(std::optional<uint16_t> cwtv, uint16_t mixRate);
 
 }  // namespace s3m_info

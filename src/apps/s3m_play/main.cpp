@@ -8,7 +8,6 @@
 // Exit code 0 when every file played, 1 when the player refused one (the
 // others played), 2 on bad usage or without a sound device, 128 + N when
 // signal N (Ctrl+C, SIGTERM, SIGHUP) ended it.
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -17,11 +16,12 @@
 
 #include "apps/s3m_play/command_line.h"
 #include "apps/s3m_play/play_list.h"
+#include "host/run/quit_signals.h"
 #include "host/sdl/audio_devices.h"
 
 int main(int argc, char** argv) {
   // A reader of --stdout that goes away ends the output, not the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  host::IgnoreBrokenPipes();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const s3m_play::PlayCommandLine parsed = s3m_play::ParsePlayCommandLine(args);
   if (parsed.exitCode) return host::EndAtOnce(parsed);

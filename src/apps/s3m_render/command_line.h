@@ -18,6 +18,8 @@ constexpr int kUsageExitCode = host::kUsageExitCode;   // also a module the play
 struct RenderCommandLine : host::CommandLineOutcome {
   apps::RenderRequest request;
   std::filesystem::path out;
+  bool toStandardOutput = false;   // OUT.wav was "-"
+  bool quiet = false;              // --quiet: no line on success, no progress line
 };
 
 // `args` without the program name.

@@ -70,6 +70,14 @@ bool PartFile::Open(const std::filesystem::path& file, std::string& error) {
   return true;
 }
 
+void PartFile::OpenStandardOutput() {
+  Discard();
+  // Both names alike: nothing is renamed, and a failure names the stream.
+  file_ = writtenTo_ = "standard output";
+  failure_ = 0;
+  stream_ = stdout;
+}
+
 bool PartFile::Write(const void* bytes, size_t size) {
   if (!stream_) return false;
   if (std::fwrite(bytes, 1, size, stream_) == size) return true;

@@ -25,6 +25,9 @@ class PartFile {
   // Creates the part (or opens a device in place) for writing; false with
   // `error` naming `file` when it cannot be.
   bool Open(const std::filesystem::path& file, std::string& error);
+  // Writes to the process's standard output, in place ("standard output" in
+  // messages); Commit closes it.
+  void OpenStandardOutput();
   std::FILE* Stream() const { return stream_; }
   // Writes all of `bytes`; a failure is kept, with its cause, for Commit.
   bool Write(const void* bytes, size_t size);

@@ -15,23 +15,42 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
 // The sizes in a WAV header are 32 bits; past that the file says "as large as it gets".
 uint32_t ClampedSize(uint64_t bytes) { return bytes > 0xFFFFFFF0u ? 0xFFFFFFF0u : uint32_t(bytes); }
 
+// The sizes of a stream whose length is not known while its header goes out.
+constexpr uint32_t kStreamSize = 0xFFFFFFFFu;
+
 }  // namespace
 
-bool WavWriter::Open(const std::filesystem::path& file, int rate, int channels, std::string& error,
-                     int bitsPerSample) {
+void WavWriter::Begin(int rate, int channels, int bitsPerSample) {
   rate_ = rate;
   channels_ = channels;
   bytesPerSample_ = bitsPerSample / 8;
   frames_ = 0;
-  if (!file_.Open(file, error)) return false;
-  WriteHeader(0);
-  return true;
+  expectedFrames_.reset();
+  headerWritten_ = false;
+}
+
+bool WavWriter::Open(const std::filesystem::path& file, int rate, int channels, std::string& error,
+                     int bitsPerSample) {
+  Begin(rate, channels, bitsPerSample);
+  return file_.Open(file, error);
+}
+
+void WavWriter::OpenStandardOutput(int rate, int channels, int bitsPerSample) {
+  Begin(rate, channels, bitsPerSample);
+  file_.OpenStandardOutput();
+}
+
+void WavWriter::HeaderBeforeSound() {
+  if (headerWritten_) return;
+  headerWritten_ = true;
+  WriteHeader(expectedFrames_ ? ClampedSize(uint64_t(*expectedFrames_) * uint64_t(channels_ * bytesPerSample_))
+                              : kStreamSize);
 }
 
 void WavWriter::WriteHeader(uint32_t dataBytes) {
   std::vector<uint8_t> h;
   h.insert(h.end(), {'R', 'I', 'F', 'F'});
-  PutLe(h, ClampedSize(uint64_t(dataBytes) + 36), 4);
+  PutLe(h, dataBytes == kStreamSize ? kStreamSize : ClampedSize(uint64_t(dataBytes) + 36), 4);
   h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
   PutLe(h, 16, 4);
   PutLe(h, 1, 2);   // PCM
@@ -47,6 +66,7 @@ void WavWriter::WriteHeader(uint32_t dataBytes) {
 
 void WavWriter::Write(const int16_t* samples, int64_t frames) {
   if (!file_.IsOpen() || frames <= 0) return;
+  HeaderBeforeSound();
   const size_t count = size_t(frames) * size_t(channels_);
   std::vector<uint8_t> bytes(count * 2);
   for (size_t i = 0; i < count; ++i) {
@@ -57,13 +77,15 @@ void WavWriter::Write(const int16_t* samples, int64_t frames) {
   frames_ += frames;
 }
 
-void WavWriter::SetFormat(int rate, int channels) {
+void WavWriter::SetFormat(int rate, int channels, std::optional<int64_t> frames) {
   rate_ = rate;
   channels_ = channels;
+  expectedFrames_ = frames;
 }
 
 void WavWriter::WriteBytes(std::span<const uint8_t> bytes) {
   if (!file_.IsOpen() || bytes.empty()) return;
+  HeaderBeforeSound();
   file_.Write(bytes.data(), bytes.size());
   frames_ += int64_t(bytes.size()) / (channels_ * bytesPerSample_);
 }
@@ -75,8 +97,10 @@ void WavWriter::WriteSilence(int64_t frames) {
 
 bool WavWriter::Close(std::string& error) {
   if (!file_.IsOpen()) return true;
+  if (!headerWritten_) expectedFrames_ = frames_;
+  HeaderBeforeSound();
   // A device or pipe written in place cannot go back to its header: the
-  // sizes stay "unknown" there, which readers of a stream expect.
+  // sizes stay as they went out, which readers of a stream expect.
   if (file_.Flush() && std::fseek(file_.Stream(), 0, SEEK_SET) == 0) {
     WriteHeader(ClampedSize(uint64_t(frames_) * uint64_t(channels_) * uint64_t(bytesPerSample_)));
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -19,9 +20,14 @@ class WavWriter {
   ~WavWriter() = default;   // an unclosed file is unfinished: nothing is left of it
 
   bool Open(const std::filesystem::path& file, int rate, int channels, std::string& error, int bitsPerSample = 16);
-  // The format once it is known, when the file was opened before; the header
-  // is written again on Close.
-  void SetFormat(int rate, int channels);
+  // To standard output, in place.
+  void OpenStandardOutput(int rate, int channels, int bitsPerSample = 16);
+  // The format once it is known, when the file was opened before: the header
+  // goes out with the first sound, so that a stream (a pipe) that cannot go
+  // back to it gets the real format. `frames`, when the length is known in
+  // advance, sizes a stream's header; without it the sizes say "as long as
+  // the stream" (FFFFFFFFh). A file's header is written again on Close.
+  void SetFormat(int rate, int channels, std::optional<int64_t> frames = std::nullopt);
   // `frames` frames of interleaved samples (16-bit files).
   void Write(const int16_t* samples, int64_t frames);
   void WriteSilence(int64_t frames);
@@ -38,12 +44,16 @@ class WavWriter {
 
  private:
   void WriteHeader(uint32_t dataBytes);
+  void Begin(int rate, int channels, int bitsPerSample);
+  void HeaderBeforeSound();
 
   PartFile file_;
   int rate_ = 0;
   int channels_ = 0;
   int bytesPerSample_ = 2;
   int64_t frames_ = 0;
+  std::optional<int64_t> expectedFrames_;
+  bool headerWritten_ = false;
 };
 
 }  // namespace host

@@ -7,6 +7,9 @@
 
 #include "host/exports/subprocess.h"
 #include "host/exports/video_export.h"
+#include "host/run/same_file.h"
+#include "pc/drive.h"
+#include "settings/settings.h"
 
 namespace host {
 namespace {
@@ -57,9 +60,32 @@ std::optional<std::string> FindSharedOutputFile(const Options& options, bool ffm
   return std::nullopt;
 }
 
-std::optional<std::string> CheckOutputs(const Options& options) {
+std::optional<std::string> FindOutputOverModule(const Options& options, bool ffmpegInstalled, const fs::path& module) {
+  for (const Claim& claim : ClaimsOf(options, ffmpegInstalled)) {
+    if (SameFile(claim.file, module)) {
+      return claim.option + " would write over " + module.string() +
+             ", the music module the show plays: give the output a file of its own";
+    }
+  }
+  return std::nullopt;
+}
+
+fs::path ModuleOnDrive(const fs::path& drive) {
+  std::error_code error;
+  const fs::path root = fs::canonical(drive, error);
+  if (!error) {
+    const pc::dos::DriveLookup lookup = pc::dos::ResolveOnDrive(root, settings::kModuleFileName);
+    if (lookup.error == 0) return lookup.hostPath;
+  }
+  return drive / settings::kModuleFileName;
+}
+
+std::optional<std::string> CheckOutputs(const Options& options, const fs::path& drive) {
   const std::optional<fs::path> ffmpeg = options.video ? FindOnPath("ffmpeg") : std::nullopt;
   if (std::optional<std::string> shared = FindSharedOutputFile(options, ffmpeg.has_value())) return shared;
+  if (std::optional<std::string> over = FindOutputOverModule(options, ffmpeg.has_value(), ModuleOnDrive(drive))) {
+    return over;
+  }
   if (options.video && ffmpeg && !VideoFilesFor(*options.video, true).raw) {
     std::string problem;
     if (!FfmpegCanWrite(*ffmpeg, *options.video, problem)) return problem;

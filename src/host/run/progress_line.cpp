@@ -8,8 +8,7 @@
 namespace host {
 namespace {
 
-// Nothing for work shorter than this, and no more than a few drawings a second.
-constexpr std::chrono::milliseconds kFirstDrawing{500};
+// No more than a few drawings a second.
 constexpr std::chrono::milliseconds kBetweenDrawings{200};
 
 std::string Fixed(double value, int decimals) {
@@ -26,9 +25,9 @@ std::string FormatProgress(double doneSeconds, std::optional<double> totalSecond
   return line + ", " + Fixed(speed, speed < 10 ? 1 : 0) + "x real time";
 }
 
-ProgressLine::ProgressLine(std::string_view program, bool wanted)
+ProgressLine::ProgressLine(std::string_view program, bool wanted, std::chrono::milliseconds firstDrawing)
     : program_(program), enabled_(wanted && ::isatty(STDERR_FILENO) == 1), start_(Clock::now()),
-      nextDraw_(start_ + kFirstDrawing) {}
+      nextDraw_(start_ + firstDrawing) {}
 
 void ProgressLine::Update(double doneSeconds, std::optional<double> totalSeconds) {
   if (!enabled_) return;

@@ -17,7 +17,9 @@ class ProgressLine {
  public:
   // Draws only when `wanted` and standard error is a terminal. `program`
   // starts the line, as it starts every message.
-  ProgressLine(std::string_view program, bool wanted);
+  // The first drawing waits `firstDrawing` (half a second unless given).
+  ProgressLine(std::string_view program, bool wanted,
+               std::chrono::milliseconds firstDrawing = std::chrono::milliseconds(500));
   ~ProgressLine() { Clear(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;

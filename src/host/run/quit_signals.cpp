@@ -1,4 +1,4 @@
-// Ctrl+C and SIGTERM noted for the machine to end through its exit chain; a second one ends at once.
+// Ctrl+C, SIGTERM and SIGHUP noted for the machine to end through its exit chain; a second one ends at once.
 #include "host/run/quit_signals.h"
 
 #include <csignal>
@@ -10,7 +10,7 @@ namespace {
 
 volatile std::sig_atomic_t g_arrived = 0;
 volatile std::sig_atomic_t g_taken = 0;
-struct sigaction g_previousInt, g_previousTerm;
+struct sigaction g_previousInt, g_previousTerm, g_previousHup;
 
 void OnSignal(int number) {
   if (g_arrived != 0) {
@@ -37,11 +37,13 @@ QuitSignals::QuitSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &g_previousInt);
   sigaction(SIGTERM, &action, &g_previousTerm);
+  sigaction(SIGHUP, &action, &g_previousHup);
 }
 
 QuitSignals::~QuitSignals() {
   sigaction(SIGINT, &g_previousInt, nullptr);
   sigaction(SIGTERM, &g_previousTerm, nullptr);
+  sigaction(SIGHUP, &g_previousHup, nullptr);
 }
 
 int QuitSignals::Take() {
@@ -49,5 +51,7 @@ int QuitSignals::Take() {
   g_taken = 1;
   return g_arrived;
 }
+
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "pc/cpu.h"
 #include "pc/machine.h"
@@ -35,7 +36,8 @@ void FreeMemory(Regs& r);
 void ResizeMemory(Regs& r);
 
 // Files on the emulated drive (dos_files.cpp): 3Dh, 3Eh, 3Fh, 42h.
-void OpenDrive(const std::filesystem::path& directory);   // closes the previous machine's files
+// Closes the previous machine's files; `oneFile` set, the drive holds it alone.
+void OpenDrive(const std::filesystem::path& directory, const std::optional<std::filesystem::path>& oneFile);
 void OpenFile(Regs& r);
 void CloseFile(Regs& r);
 void ReadFile(Regs& r);

@@ -1,7 +1,15 @@
-// s3m-info's words for each of the player's error codes.
-#include "apps/s3m_info/error_meaning.h"
+// The tools' words for a refused module: the error codes, the host's cause, the line.
+#include "apps/load_refusal.h"
 
-namespace s3m_info {
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "intro/fatal_error.h"
+
+namespace apps {
+
+namespace fs = std::filesystem;
 
 std::string ErrorMeaning(player::PlayerError code) {
   switch (code) {
@@ -36,4 +44,29 @@ std::string ErrorMeaning(player::PlayerError code) {
   }
 }
 
-}  // namespace s3m_info
+std::string OpenFailureCause(const fs::path& file) {
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (!fs::exists(status)) {
+    return fs::is_symlink(fs::symlink_status(file, error)) ? "a link to no file" : "no such file";
+  }
+  if (fs::is_directory(status)) return "is a directory";
+  if (!fs::is_regular_file(status)) return "not a regular file";
+  if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+    std::fclose(in);
+  } else if (errno == EACCES || errno == EPERM) {
+    return "permission denied";
+  }
+  return {};
+}
+
+std::string LoadRefusal(const fs::path& file, player::PlayerError code) {
+  std::string meaning = ErrorMeaning(code);
+  if (code == player::kCannotOpen) {
+    if (const std::string cause = OpenFailureCause(file); !cause.empty()) meaning += " (" + cause + ")";
+  }
+  return "cannot load " + file.string() + ": code " + std::to_string(code) + ", " + meaning +
+         "; the intro says \"" + intro::FatalErrorMessage(code) + "PROGRAM HALTED.\"";
+}
+
+}  // namespace apps
