@@ -1,4 +1,5 @@
 #include "host/core/options.h"
+#include "host/core/video_export.h"
 
 #include <algorithm>
 #include <cctype>
@@ -290,9 +291,24 @@ const OptionRow kOptionTable[] = {
     {"--wav", "FILE", "Output", "all sound the machine made, 16-bit stereo at 45454 Hz",
      [](Request& r, std::string_view o, std::string_view v) { r.options.wav = OutputFile(o, v, v); }},
     {"--video", "FILE", "Output",
-     "picture at 70 frames a second with the sound, through\n"
-     "ffmpeg; FILE.y4m, or no ffmpeg, gives a y4m file and a WAV",
+     "the picture with the sound, through ffmpeg (H.264 for .mp4,\n"
+     ".mkv, .mov); FILE.y4m, or no ffmpeg, gives a raw 640x400\n"
+     "y4m file and a WAV",
      ApplyVideo},
+    {"--video-size", "WxH", "Output",
+     "the encoded video's size (default 960x720): square pixels,\n"
+     "the picture at 4:3 as in the window (1440x1080, 960x720...);\n"
+     "640x400 is the VGA's own, with its pixel aspect",
+     [](Request& r, std::string_view o, std::string_view v) {
+       const std::optional<VideoSize> size = ParseVideoSize(v);
+       if (!size) throw BadValue(o, v, "WIDTHxHEIGHT, even numbers from 320x200 to 7680x4320, such as 1440x1080");
+       r.options.videoWidth = size->width;
+       r.options.videoHeight = size->height;
+     }},
+    {"--video-rate", "N", "Output",
+     "the video's frames a second, 1 to 70 (default 70, the VGA's):\n"
+     "each frame shows the picture on the screen at its time",
+     [](Request& r, std::string_view o, std::string_view v) { r.options.videoRate = ParseWhole(o, v, 1, 70); }},
     {"--help", "", "Output", "print this and exit",
      [](Request& r, std::string_view, std::string_view) { r.help = true; }},
     {"--version", "", "Output", "print the version and exit",

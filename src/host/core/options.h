@@ -42,6 +42,8 @@ struct Options {
   std::vector<TimedFile> textShots;           // text screens as UTF-8 and attributes
   std::optional<std::filesystem::path> wav;
   std::optional<std::filesystem::path> video;
+  int videoWidth = 960, videoHeight = 720;    // 640 x 400: the VGA's own, with its pixel aspect
+  int videoRate = 70;                         // frames a second
   std::optional<pc::Time> until;
   bool ems = true;
   int emsPages = 256;

@@ -11,7 +11,8 @@
 namespace host {
 
 ExportRequest ExportsOf(const Options& options) {
-  return {options.shots, options.textShots, options.wav, options.video, options.aspect};
+  const VideoFormat video{options.videoWidth, options.videoHeight, options.videoRate, options.aspect};
+  return {options.shots, options.textShots, options.wav, options.video, video, options.aspect};
 }
 
 namespace {
@@ -39,8 +40,7 @@ bool Recorder::Start(std::string& error, std::vector<std::string>& notes) {
   if (request_.video) {
     video_ = std::make_unique<VideoExport>();
     std::string note;
-    const PixelAspect aspect = PixelAspectOf(kVideoWidth, kVideoHeight, request_.aspect);
-    if (!video_->Start(*request_.video, aspect, note, error)) return false;
+    if (!video_->Start(*request_.video, request_.videoFormat, note, error)) return false;
     if (!note.empty()) notes.push_back(note);
   }
   return true;

@@ -24,6 +24,7 @@ struct ExportRequest {
   std::vector<TimedFile> textShots;
   std::optional<std::filesystem::path> wav;
   std::optional<std::filesystem::path> video;
+  VideoFormat videoFormat;
   Aspect aspect = Aspect::FourThree;
 };
 ExportRequest ExportsOf(const Options& options);
