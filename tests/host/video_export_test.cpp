@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "host/core/frame_renderer.h"
+#include "host/core/machine_host.h"
 #include "host/core/picture_scaler.h"
 #include "host/core/subprocess.h"
 #include "host/core/view_layout.h"
+#include "support/fake_program.h"
 #include "support/scratch_dir.h"
 
 namespace host {
@@ -77,6 +80,33 @@ double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
   double sum = 0;
   for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int(a[i]) - int(b[i]));
   return sum / double(a.size());
+}
+
+// At 60 frames a second, output frame j at j / 60 s shows the VGA's frame of
+// that moment, k = floor(j * 70 / 60): the stand-in paints the whole screen
+// in colour k + 1 during frame k, so each frame's first byte tells which it shows.
+TEST(VideoExport, FewerFramesEachShowTheVgaFrameOfItsTime) {
+  const support::ScratchDir scratch("video_export_rate");
+  Options options;
+  options.headless = true;
+  options.until = pc::kSecond / 2;
+  options.video = scratch / "show.y4m";
+  options.videoRate = 60;
+  ASSERT_EQ(RunHeadless(options, ".", [] { fake::Show(-1); }, [](std::string_view) {}), 0);
+  const std::string file = ReadFile(scratch / "show.y4m");
+  const size_t headerEnd = file.find('\n') + 1;
+  EXPECT_EQ(file.substr(0, headerEnd), "YUV4MPEG2 W640 H400 F60:1 Ip A5:6 C420jpeg XYSCSS=420JPEG\n");
+  const size_t frameBytes = 6 + 640 * 400 * 3 / 2;
+  ASSERT_EQ((file.size() - headerEnd) % frameBytes, 0u);
+  ASSERT_EQ((file.size() - headerEnd) / frameBytes, 30u) << "half a second at 60 frames a second";
+  for (int j = 0; j < 30; ++j) {
+    const int k = j * 70 / 60, colour = k + 1;
+    const int r = WidenDac(fake::Red(colour)), g = WidenDac(fake::Green(colour)), b = WidenDac(fake::Blue(colour));
+    const uint8_t luma = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+    EXPECT_EQ(uint8_t(file[headerEnd + size_t(j) * frameBytes + 6]), luma) << "output frame " << j;
+  }
+  // The sound beside it is the machine's, at its own rate, for the whole half second.
+  EXPECT_EQ(ReadFile(scratch / "show.wav").size(), 44 + size_t(FirstSoundFrame(35)) * 4);
 }
 
 TEST(VideoExport, SquarePixelsAtFourThreeAndSixtyFramesShowTheWindowsPicture) {
