@@ -9,9 +9,9 @@
 
 #include "ems/ems.h"
 #include "pc/machine.h"
-#include "player/control.h"
-#include "player/dos_memory.h"
-#include "player/loader.h"
+#include "player/internal/control.h"
+#include "player/internal/dos_memory.h"
+#include "player/internal/loader.h"
 #include "rt/runtime.h"
 #include "support/s3m_builder.h"
 

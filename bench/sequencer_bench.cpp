@@ -11,9 +11,9 @@
 
 #include "ems/ems.h"
 #include "pc/machine.h"
-#include "player/control.h"
-#include "player/loader.h"
-#include "player/sequencer.h"
+#include "player/internal/control.h"
+#include "player/internal/loader.h"
+#include "player/internal/sequencer.h"
 #include "rt/runtime.h"
 #include "support/s3m_builder.h"
 

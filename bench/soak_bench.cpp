@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "apps/module_render.h"
-#include "player/order_position.h"
-#include "player/ring_geometry.h"
-#include "player/sequencer.h"
+#include "player/internal/ring_geometry.h"
+#include "player/internal/sequencer.h"
+#include "player/player.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The render: a program on the virtual PC that loads the module, starts
-// playback as the intro does, and waits while the sound interrupt plays. A
-// handler chained in front of the player's sound interrupt takes each block
-// the card has just finished before the player refills it, so what is handed
-// over is exactly what the card read from the ring.
+// playback as the intro does, and waits while the sound interrupt plays. The
+// player's block tap hands over each block the card has just finished before
+// the player refills it, so what is handed over is exactly what the card read
+// from the ring; the player's pass counter ends a song that goes back by
+// itself.
 #include "apps/module_render.h"
 
 #include <algorithm>
@@ -10,27 +11,13 @@
 #include <cmath>
 #include <vector>
 
-#include "blaster/irq.h"
-#include "blaster/output.h"
-#include "blaster/sound_setup.h"
-#include "ems/ems.h"
 #include "host/core/quit_signals.h"
 #include "intro/fatal_error.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
-#include "pc/memory.h"
-#include "player/control.h"
-#include "player/errors.h"
-#include "player/loader.h"
-#include "player/output_buffers.h"
-#include "player/output_ring.h"
-#include "player/playback.h"
-#include "player/render.h"
-#include "player/sound_device.h"
-#include "player/ring_geometry.h"
-#include "player/sequencer.h"
-#include "player/song_end.h"
+#include "player/player.h"
 #include "rt/runtime.h"
+#include "sound/start_sound.h"
 
 namespace apps {
 namespace {
@@ -50,57 +37,34 @@ class QuietHost : public pc::Host {
 };
 
 struct Capture {
-  const RenderRequest* request = nullptr;
   const std::function<void(std::span<const uint8_t>)>* played = nullptr;
-  pc::FarPtr playerHandler{};                // the player's sound interrupt, chained to
   uint64_t framesWanted = 0;                 // 0: until the song ends
   uint64_t framesPlayed = 0;
   int bytesPerFrame = 1;
-  std::vector<bool> silentAfterEnd;          // per ring block: filled after the song had stopped
-  int restarts = 0;                          // times the song went back to its start
-  uint64_t passStartFrame = 0;               // frames handed over when the present pass began
-  uint16_t lastOrder = 0;                    // OrderPosition at the previous interrupt
-  uint8_t lastRow = 0;                       // Row at the previous interrupt
   bool done = false;
 };
 Capture capture;
 
-void HandOver(const uint8_t* bytes, uint64_t count) {
+void HandOver(std::span<const uint8_t> bytes) {
+  uint64_t count = bytes.size();
   if (capture.framesWanted != 0) {
     const uint64_t left = (capture.framesWanted - capture.framesPlayed) * uint64_t(capture.bytesPerFrame);
     count = std::min(count, left);
   }
-  (*capture.played)(std::span<const uint8_t>(bytes, size_t(count)));
+  (*capture.played)(bytes.first(size_t(count)));
   capture.framesPlayed += count / uint64_t(capture.bytesPerFrame);
   if (capture.framesWanted != 0 && capture.framesPlayed >= capture.framesWanted) capture.done = true;
 }
 
-// Runs on the card's interrupt in front of the player's handler.
-void CaptureInterrupt(pc::Regs& r) {
-  const uint8_t finished = uint8_t((player::PlayIndex + 1) & (player::BlockCount - 1));
-  const uint32_t scale = player::HalfRateMixing ? 2 : 1;
-  if (!capture.done) {
-    if (capture.silentAfterEnd[finished] && capture.framesWanted == 0) {
-      capture.done = true;
-    } else {
-      HandOver(pc::Ptr(player::DmaBuffer) + player::BlockOffsets[finished] * scale, player::BlockBytes * scale);
-    }
+// Each block the card has finished, from the sound interrupt. Without a time
+// asked for, the first block of silence after the song's end ends the render.
+void TakeBlock(const player::PlayedBlock& block) {
+  if (capture.done) return;
+  if (block.afterSongEnd && capture.framesWanted == 0) {
+    capture.done = true;
+    return;
   }
-  const bool stoppedBefore = player::SongOver;
-  pc::CallInterruptHandler(capture.playerHandler, r);
-  capture.silentAfterEnd[finished] = stoppedBefore;
-  // The song went round from its last order position (a song of one order
-  // goes back to an earlier row of it): after the repetitions asked for, the
-  // song ends where it ends next.
-  const bool wentBack = player::OrderPosition < capture.lastOrder ||
-                        (player::OrderPosition == capture.lastOrder && player::Row < capture.lastRow &&
-                         !player::PatternLoopActive);
-  if (capture.lastOrder == player::LastOrder && wentBack && player::LoopSong) {
-    if (++capture.restarts >= capture.request->loops) player::LoopSong = false;
-    capture.passStartFrame = capture.framesPlayed;
-  }
-  capture.lastOrder = player::OrderPosition;
-  capture.lastRow = player::Row;
+  HandOver(block.bytes);
 }
 
 }  // namespace
@@ -118,13 +82,10 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
   QuietHost host;
   pc::Boot(config, &host);
   capture = Capture{};
-  capture.request = &request;
   capture.played = &played;
 
   rt::RunProgram([&] {
-    ems::EmsStart();
-    blaster::StartSoundBlaster();
-    player::InitPlayer();
+    sound::StartSoundUnits();
     if (!player::LoadModule(path.filename().string())) {
       result.error = player::LoadError;
       result.message = intro::FatalErrorMessage(player::LoadError);
@@ -140,21 +101,24 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
       return;
     }
     if (!player::SelectSoundDevice(2)) {
-      result.error = player::DeviceReady ? player::PlaybackError : player::kNoError;
-      result.message = player::DeviceReady ? intro::FatalErrorMessage(player::PlaybackError) : " SoundBlaster not found ";
+      const bool ready = player::SoundDeviceReady();
+      result.error = ready ? player::PlaybackError : player::kNoError;
+      result.message = ready ? intro::FatalErrorMessage(player::PlaybackError) : " SoundBlaster not found ";
       return;
     }
     player::SetMixRate(rate, stereo);
     player::SetSongEndRule(0);
+    // A song that ends by itself is played again as many times as asked; one
+    // that goes back by itself ends where it comes back to a row it has played
+    // (after as many more passes as asked).
     player::LoopSong = request.loops > 0;
-    // The ring's first fill runs inside StartPlayback; its blocks are music.
-    capture.silentAfterEnd.assign(player::kMaxBlockCount, false);
+    player::SetPassLimit(uint32_t(request.loops) + 1);
     if (!player::StartPlayback(stereo, sixteenBit, request.halfRate)) {
       result.error = player::PlaybackError;
       result.message = intro::FatalErrorMessage(player::PlaybackError);
       return;
     }
-    result.format = RenderFormat{player::OutputRate, stereo ? 2 : 1};
+    result.format = RenderFormat{player::PlaybackRate(), stereo ? 2 : 1};
     capture.bytesPerFrame = result.format.channels;
     const double seconds = request.seconds.value_or(request.passLimitSeconds);
     capture.framesWanted = uint64_t(std::floor(seconds * result.format.rate));
@@ -163,19 +127,23 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     const uint64_t passCap = capture.framesWanted;
     if (!request.seconds) capture.framesWanted = 0;
     started(result.format);
-    const uint8_t vector = blaster::IrqVectorTable[blaster::SoundSetup.Irq & 0x0F];
-    capture.playerHandler = pc::GetVector(vector);
-    pc::SetVector(vector, pc::RegisterNative("render capture", CaptureInterrupt));
+    player::SetBlockTap(TakeBlock);
     result.outcome = RenderOutcome::Rendered;
+    uint32_t passes = 0;
+    uint64_t passStartFrame = 0;
     while (!capture.done) {
       pc::Poll();
-      if (!request.seconds && capture.framesPlayed - capture.passStartFrame >= passCap) {
+      if (player::SongPasses() != passes) {
+        passes = player::SongPasses();
+        passStartFrame = capture.framesPlayed;
+      }
+      if (!request.seconds && capture.framesPlayed - passStartFrame >= passCap) {
         result.outcome = RenderOutcome::EndlessSong;
         break;
       }
     }
-    pc::SetVector(vector, capture.playerHandler);
-    blaster::StopDsp();
+    player::SetBlockTap({});
+    player::StopPlayback();
   });
   result.frames = capture.framesPlayed;
   if (host.quitSignal != 0) {

@@ -8,6 +8,8 @@
 #include "blaster/output.h"
 #include "blaster/sound_setup.h"
 #include "pc/cpu.h"
+#include "pc/dsp_protocol.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 #include "rt/runtime.h"
 
@@ -33,10 +35,10 @@ struct DetectedType {
   uint16_t maxStereoRate;
 };
 constexpr std::array<DetectedType, 4> kByDspMajor = {{
-    {1, false, false, 22050, 0},
-    {3, false, false, 44100, 0},
-    {2, true, false, 44100, 22700},
-    {6, true, true, 45454, 45454},
+    {kCardTypeSb1, false, false, 22050, 0},
+    {kCardTypeSb2, false, false, 44100, 0},
+    {kCardTypeSbPro, true, false, 44100, 22700},
+    {kCardTypeSb16, true, true, 45454, 45454},
 }};
 
 void SetDetectedType(const DetectedType& t) {
@@ -58,7 +60,7 @@ bool TryChannel(uint8_t channel, bool verbose) {
   SoundSetup.CaughtIrq = 0;
   SoundSetup.Dma8 = channel;
   uint16_t rate = kTrialRate;
-  pc::Out(0x0A, channel);
+  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), channel);
   StopDsp();
   SpeakerOff();
   SetupOutput(rate, false, false);
@@ -107,7 +109,7 @@ bool LocateDsp(bool verbose) {
 }
 
 bool LocateDmaIrq(bool verbose) {
-  pc::Out(0x0F, 0xFF);   // every channel of the 8-bit controller masked
+  pc::Out(pc::DmaPort(0, pc::kDmaAllMasksRegister), 0xFF);   // every channel of the 8-bit controller masked
   pc::Sti();
   if (SoundSetup.DmaIrqFound) return true;
   if (verbose) {
@@ -123,13 +125,13 @@ bool LocateDmaIrq(bool verbose) {
     saved[i] = GetIntVec(vector);
     SetIntVec(vector, TrialIrqHandler(kTrialLines[i]));
   }
-  pc::Out(0x21, uint8_t(pc::In(0x21) & ~kTrialLinesMask));
+  pc::Out(pc::kPicMasterMaskPort, uint8_t(pc::In(pc::kPicMasterMaskPort) & ~kTrialLinesMask));
 
   for (uint8_t channel : kTrialChannels) {
     if (TryChannel(channel, verbose)) break;
   }
 
-  pc::Out(0x21, uint8_t(pc::In(0x21) | kTrialLinesMask));
+  pc::Out(pc::kPicMasterMaskPort, uint8_t(pc::In(pc::kPicMasterMaskPort) | kTrialLinesMask));
   for (size_t i = 0; i < kTrialLines.size(); ++i) SetIntVec(IrqVectorTable[kTrialLines[i]], saved[i]);
 
   if (!SoundSetup.DmaIrqFound) return false;
@@ -139,13 +141,13 @@ bool LocateDmaIrq(bool verbose) {
 }
 
 void ReadDspVersion() {
-  WriteDsp(0xE1);
+  WriteDsp(pc::dsp::kVersion);
   SoundSetup.DspMajor = ReadDsp();
   SoundSetup.DspMinor = ReadDsp();
 }
 
 bool AutodetectCard(bool verbose) {
-  SoundSetup.CardType = 0;
+  SoundSetup.CardType = kCardTypeNone;
   SoundSetup.DspFound = false;
   SoundSetup.DmaIrqFound = false;
   SoundSetup.StereoCapable = false;
@@ -160,7 +162,7 @@ bool AutodetectCard(bool verbose) {
   ReadDspVersion();
   if (SoundSetup.DspMajor < 1 || SoundSetup.DspMajor > 4) {
     if (verbose) rt::WriteLn(" Sorry, unknown DSP chip version on this base address detected.");
-    SoundSetup.CardType = 0;
+    SoundSetup.CardType = kCardTypeNone;
     return false;
   }
   // The trials run as on the plainest card.
@@ -168,7 +170,7 @@ bool AutodetectCard(bool verbose) {
   StopDsp();
   if (!LocateDmaIrq(verbose)) {
     if (verbose) rt::WriteLn(" Can't locate DMA-channel and IRQ ! ");
-    SoundSetup.CardType = 0;
+    SoundSetup.CardType = kCardTypeNone;
     return false;
   }
   ResetDsp(SoundSetup.BasePort);

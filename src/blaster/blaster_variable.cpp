@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "blaster/detection.h"
+#include "blaster/sound_setup.h"
 #include "rt/runtime.h"
 
 namespace blaster {
@@ -65,7 +66,8 @@ bool ReadBlasterEnvironment() {
   std::string value = rt::GetEnv("BLASTER");
   std::transform(value.begin(), value.end(), value.begin(), [](char c) { return char(std::toupper(uint8_t(c))); });
   if (value.empty()) return false;
-  auto type = Accepted(NumberField(value, 'T', 1), {1, 2, 3, 4, 5, 6});
+  auto type = Accepted(NumberField(value, 'T', 1), {kCardTypeSb1, kCardTypeSbPro, kCardTypeSb2, kCardTypeSbPro2,
+                                                    kCardTypeSbProMca, kCardTypeSb16});
   auto dma8 = Accepted(NumberField(value, 'D', 1), {0, 1, 3});
   auto irq = IrqField(value);
   auto dma16 = Accepted(NumberField(value, 'H', 1), {5, 6, 7, 8, 9});

@@ -42,7 +42,7 @@ bool EnterCardByHand() {
   rt::WriteLn(" 3) Soundblaster Pro/Pro3.0/PRO 4.0/micro  .....  8 bit stereo (max 22kHz)");
   rt::WriteLn(" 4) Soundblaster 16/16 ASP                 ..... 16 bit stereo (max 45kHz)");
   // The type's key is never echoed.
-  static constexpr uint8_t kTypeOfKey[] = {0, 1, 3, 4, 6};
+  static constexpr uint8_t kTypeOfKey[] = {kCardTypeNone, kCardTypeSb1, kCardTypeSb2, kCardTypeSbPro2, kCardTypeSb16};
   char typeKey = ReadOneOf("01234");
   if (typeKey == '0') return false;
   SoundSetup.CardType = kTypeOfKey[typeKey - '0'];
@@ -56,7 +56,7 @@ bool EnterCardByHand() {
   SoundSetup.BasePort = uint16_t(0x200 + 0x10 * (portKey - '0'));
 
   SoundSetup.Dma8 = AskDigit(" 8 bit DMA channel (0,1,3) ? ", "013");
-  if (SoundSetup.CardType == 6) SoundSetup.Dma16 = AskDigit(" 16 bit DMA (5,6,7) ? ", "567");
+  if (SoundSetup.CardType == kCardTypeSb16) SoundSetup.Dma16 = AskDigit(" 16 bit DMA (5,6,7) ? ", "567");
   SoundSetup.Irq = AskDigit(" IRQ (2,5,7) ? ", "257");
   SetCardConfig(SoundSetup.CardType, SoundSetup.Dma8, SoundSetup.Dma16, SoundSetup.Irq, SoundSetup.BasePort);
   return true;

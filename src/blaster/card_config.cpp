@@ -14,16 +14,17 @@ struct Capabilities {
   uint16_t maxStereoRate;   // Hz; 0 = none
 };
 
-// By CardType 1..6 (index 0: no card).
+// By CardType.
 constexpr std::array<Capabilities, 7> kTypeCapabilities = {{
-    {false, false, 0, 0},
-    {false, false, 22050, 0},
-    {true, false, 44100, 22050},
-    {false, false, 44100, 0},
-    {true, false, 44100, 22050},
-    {true, false, 44100, 22050},
-    {true, true, 45454, 45454},
+    {false, false, 0, 0},             // kCardTypeNone
+    {false, false, 22050, 0},         // kCardTypeSb1
+    {true, false, 44100, 22050},      // kCardTypeSbPro
+    {false, false, 44100, 0},         // kCardTypeSb2
+    {true, false, 44100, 22050},      // kCardTypeSbPro2
+    {true, false, 44100, 22050},      // kCardTypeSbProMca
+    {true, true, 45454, 45454},       // kCardTypeSb16
 }};
+static_assert(kTypeCapabilities.size() == kCardTypeSb16 + 1);
 
 }  // namespace
 

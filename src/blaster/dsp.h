@@ -2,7 +2,20 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/port_map.h"
+
 namespace blaster {
+
+// The card's ports, as offsets from SoundSetup.BasePort.
+using pc::kDspAck16Offset;
+using pc::kDspReadDataOffset;
+using pc::kDspReadStatusOffset;
+using pc::kDspResetOffset;
+using pc::kDspWriteOffset;
+using pc::kMixerDataOffset;
+using pc::kMixerIndexOffset;
+// The port at `offset` from SoundSetup.BasePort.
+uint16_t CardPort(uint16_t offset);
 
 // The DSP at `port` answered its reset with AAh.
 bool ResetDsp(uint16_t port);

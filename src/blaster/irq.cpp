@@ -1,14 +1,15 @@
 // Hooking and unhooking the card's interrupt line.
 #include "blaster/irq.h"
 
+#include "blaster/dsp.h"
 #include "blaster/sound_setup.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace blaster {
 namespace {
 
-constexpr uint8_t kCascadeBit = 0x04;   // master line 2: the slave's
-constexpr uint8_t kEndOfInterrupt = 0x20;
+constexpr uint8_t kCascadeBit = 1 << pc::kPicCascadeLine;
 
 // Far addresses of the handlers that record 1, 2, 5 and 7.
 pc::FarPtr trialHandlers[4] = {};
@@ -44,8 +45,8 @@ void RegisterTrialHandlers() {
   for (uint8_t number : kNumbers) {
     trialHandlers[TrialSlot(number)] = pc::RegisterNative("sound card trial IRQ handler", [number](pc::Regs&) {
       SoundSetup.CaughtIrq = number;
-      pc::Out(0x20, kEndOfInterrupt);
-      pc::In(uint16_t(SoundSetup.BasePort + 0x0E));
+      pc::Out(pc::kPicMasterCommandPort, pc::kEndOfInterrupt);
+      pc::In(CardPort(kDspReadStatusOffset));
     });
   }
 }
@@ -61,10 +62,10 @@ void InstallSoundIrq(pc::FarPtr handler) {
   SoundSetup.IrqVectorSaved = true;
   SetIntVec(vector, handler.IsNull() ? TrialIrqHandler(1) : handler);
   if (irq < 8) {
-    pc::Out(0x21, uint8_t(pc::In(0x21) & ~((1 << irq) | kCascadeBit)));
+    pc::Out(pc::kPicMasterMaskPort, uint8_t(pc::In(pc::kPicMasterMaskPort) & ~((1 << irq) | kCascadeBit)));
   } else {
-    pc::Out(0x21, uint8_t(pc::In(0x21) & ~kCascadeBit));
-    pc::Out(0xA1, uint8_t(pc::In(0xA1) & ~(1 << (irq - 8))));
+    pc::Out(pc::kPicMasterMaskPort, uint8_t(pc::In(pc::kPicMasterMaskPort) & ~kCascadeBit));
+    pc::Out(pc::kPicSlaveMaskPort, uint8_t(pc::In(pc::kPicSlaveMaskPort) & ~(1 << (irq - 8))));
   }
 }
 
@@ -72,15 +73,15 @@ void RemoveSoundIrq() {
   uint8_t irq = SoundSetup.Irq;
   if (irq > 15) return;
   if (irq < 8) {
-    pc::Out(0x21, uint8_t(pc::In(0x21) | ((1 << irq) & ~kCascadeBit)));
+    pc::Out(pc::kPicMasterMaskPort, uint8_t(pc::In(pc::kPicMasterMaskPort) | ((1 << irq) & ~kCascadeBit)));
   } else {
-    pc::Out(0xA1, uint8_t(pc::In(0xA1) | (1 << (irq - 8))));
+    pc::Out(pc::kPicSlaveMaskPort, uint8_t(pc::In(pc::kPicSlaveMaskPort) | (1 << (irq - 8))));
   }
   if (SoundSetup.IrqVectorSaved) SetIntVec(IrqVectorTable[irq], SoundSetup.SavedIrqVector);
 }
 
 void AcknowledgeDsp() {
-  pc::In(uint16_t(SoundSetup.BasePort + (SoundSetup.SixteenBitOutput ? 0x0F : 0x0E)));
+  pc::In(CardPort(SoundSetup.SixteenBitOutput ? kDspAck16Offset : kDspReadStatusOffset));
 }
 
 }  // namespace blaster

@@ -4,6 +4,8 @@
 
 #include "blaster/dsp.h"
 #include "blaster/sound_setup.h"
+#include "pc/dsp_protocol.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace blaster {
@@ -11,22 +13,20 @@ namespace {
 
 constexpr uint16_t kMinimumRate = 4000;
 constexpr uint32_t kTimeConstantClock = 1'000'000;   // the time constant counts microseconds
-constexpr uint8_t kMixerOutput = 0x0E;
-constexpr uint8_t kMixerStereo = 0x02;
-constexpr uint8_t kMixerFilterOff = 0x20;
-constexpr uint8_t kDmaModeRead = 0x48;       // single transfer, increment, memory to device
-constexpr uint8_t kDmaModeAutoInit = 0x10;
-constexpr uint8_t kDmaMaskBit = 0x04;
+// Single transfer, address incrementing, memory to the device.
+constexpr uint8_t kDmaModeRead = pc::kDmaModeSingle | pc::kDmaModeReadFromMemory;
 
-bool Is16Series() { return SoundSetup.CardType == 6; }
+bool Is16Series() { return SoundSetup.CardType == kCardTypeSb16; }
 
-// Types 2, 4 and 5 have an output filter; it is switched off for music.
+// The Pro types have an output filter; it is switched off for music.
 bool HasOutputFilter() {
   uint8_t t = SoundSetup.CardType;
-  return t == 2 || t == 4 || t == 5;
+  return t == kCardTypeSbPro || t == kCardTypeSbPro2 || t == kCardTypeSbProMca;
 }
 
-void SetMixerBits(uint8_t bits) { WriteMixer(kMixerOutput, uint8_t(ReadMixer(kMixerOutput) | bits)); }
+void SetMixerBits(uint8_t bits) {
+  WriteMixer(pc::kMixerOutputRegister, uint8_t(ReadMixer(pc::kMixerOutputRegister) | bits));
+}
 
 void WriteLength(uint16_t length) {
   uint16_t last = uint16_t(length - 1);
@@ -34,48 +34,45 @@ void WriteLength(uint16_t length) {
   WriteDsp(uint8_t(last >> 8));
 }
 
+// Masks the channel (0..7), programs it and unmasks it: `address` and
+// `length` in its own units, `page` its page register.
+void ProgramChannel(uint8_t channel, uint16_t address, uint8_t page, uint16_t length, bool autoInit) {
+  const uint8_t bits = uint8_t(channel & 3);   // the channel at its controller
+  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), uint8_t(pc::kDmaMaskBit + bits));
+  pc::Out(pc::DmaPort(channel, pc::kDmaFlipFlopRegister), 0);
+  pc::Out(pc::DmaPort(channel, pc::kDmaModeRegister),
+          uint8_t(kDmaModeRead + (autoInit ? pc::kDmaModeAutoInit : 0) + bits));
+  pc::Out(pc::DmaAddressPort(channel), uint8_t(address));
+  pc::Out(pc::DmaAddressPort(channel), uint8_t(address >> 8));
+  pc::Out(DmaPagePortTable[channel], page);
+  uint16_t last = uint16_t(length - 1);
+  pc::Out(pc::DmaCountPort(channel), uint8_t(last));
+  pc::Out(pc::DmaCountPort(channel), uint8_t(last >> 8));
+  pc::Out(pc::DmaPort(channel, pc::kDmaSingleMaskRegister), bits);
+}
+
 void ProgramByteChannel(uint32_t physical, uint16_t length, bool autoInit) {
   uint8_t channel = SoundSetup.Dma8;
   if (channel > 3) return;
   // The stereo cards' left/right order starts with the next byte after a
   // sample in direct mode.
-  if (SoundSetup.StereoOutput && SoundSetup.CardType < 6) {
-    WriteDsp(0x10);
+  if (SoundSetup.StereoOutput && SoundSetup.CardType < kCardTypeSb16) {
+    WriteDsp(pc::dsp::kDirectOutput);
     WriteDsp(0x80);
   }
-  pc::Out(0x0A, uint8_t(kDmaMaskBit + channel));
-  pc::Out(0x0C, 0);
-  pc::Out(0x0B, uint8_t(kDmaModeRead + (autoInit ? kDmaModeAutoInit : 0) + channel));
-  uint16_t addressPort = uint16_t(2 * channel);
-  pc::Out(addressPort, uint8_t(physical));
-  pc::Out(addressPort, uint8_t(physical >> 8));
-  pc::Out(DmaPagePortTable[channel], uint8_t(physical >> 16));
-  uint16_t last = uint16_t(length - 1);
-  pc::Out(uint16_t(addressPort + 1), uint8_t(last));
-  pc::Out(uint16_t(addressPort + 1), uint8_t(last >> 8));
-  pc::Out(0x0A, channel);
+  ProgramChannel(channel, uint16_t(physical), uint8_t(physical >> 16), length, autoInit);
 }
 
 // A word channel counts words from a word address; its page register drops bit 0.
 void ProgramWordChannel(uint32_t physical, uint16_t length, bool autoInit) {
-  if (SoundSetup.Dma16 < 4 || SoundSetup.Dma16 > 7) return;
-  uint8_t n = uint8_t(SoundSetup.Dma16 - 4);
-  pc::Out(0xD4, uint8_t(kDmaMaskBit + n));
-  pc::Out(0xD8, 0);
-  pc::Out(0xD6, uint8_t(kDmaModeRead + (autoInit ? kDmaModeAutoInit : 0) + n));
-  uint16_t addressPort = uint16_t(0xC0 + 4 * n);
-  uint32_t words = physical >> 1;
-  pc::Out(addressPort, uint8_t(words));
-  pc::Out(addressPort, uint8_t(words >> 8));
-  pc::Out(DmaPagePortTable[SoundSetup.Dma16], uint8_t((physical >> 16) & 0x0E));
-  uint16_t last = uint16_t(length - 1);
-  pc::Out(uint16_t(addressPort + 2), uint8_t(last));
-  pc::Out(uint16_t(addressPort + 2), uint8_t(last >> 8));
-  pc::Out(0xD4, n);
+  uint8_t channel = SoundSetup.Dma16;
+  if (channel < 4 || channel > 7) return;
+  ProgramChannel(channel, uint16_t(physical >> 1), uint8_t((physical >> 16) & 0x0E), length, autoInit);
 }
 
 uint8_t ModeByte() {
-  return uint8_t((SoundSetup.SignedOutput ? 0x10 : 0) + (SoundSetup.StereoOutput ? 0x20 : 0));
+  return uint8_t((SoundSetup.SignedOutput ? pc::dsp::kModeSigned : 0) +
+                 (SoundSetup.StereoOutput ? pc::dsp::kModeStereo : 0));
 }
 
 }  // namespace
@@ -90,8 +87,8 @@ void ClampOutputFormat(uint16_t& rate, bool& stereo) {
 }
 
 void SetupOutput(uint16_t& rate, bool stereo, bool sixteenBit) {
-  pc::In(uint16_t(SoundSetup.BasePort + 0x0E));   // clears pending interrupt requests
-  pc::In(uint16_t(SoundSetup.BasePort + 0x0F));
+  pc::In(CardPort(kDspReadStatusOffset));   // clears pending interrupt requests
+  pc::In(CardPort(kDspAck16Offset));
   StopDsp();
   ClampOutputFormat(rate, stereo);
   SoundSetup.SixteenBitOutput = Is16Series() && sixteenBit;
@@ -112,15 +109,15 @@ void SetupOutput(uint16_t& rate, bool stereo, bool sixteenBit) {
 
   ResetDsp(SoundSetup.BasePort);
   if (!Is16Series()) {
-    WriteDsp(0x40);
+    WriteDsp(pc::dsp::kSetTimeConstant);
     WriteDsp(timeConstant);
   } else {
-    WriteDsp(0x41);
+    WriteDsp(pc::dsp::kSetOutputRate);
     WriteDsp(uint8_t(rate >> 8));
     WriteDsp(uint8_t(rate));
   }
-  if (SoundSetup.StereoOutput && !Is16Series()) SetMixerBits(kMixerStereo);
-  if (HasOutputFilter()) SetMixerBits(kMixerFilterOff);
+  if (SoundSetup.StereoOutput && !Is16Series()) SetMixerBits(pc::kMixerStereoBit);
+  if (HasOutputFilter()) SetMixerBits(pc::kMixerFilterOffBit);
   SpeakerOn();
 }
 
@@ -135,11 +132,11 @@ void ProgramDma(uint16_t segment, uint16_t /*offset*/, uint16_t length, bool aut
 
 void StartAutoInitOutput(uint16_t blockLength) {
   if (!Is16Series()) {
-    WriteDsp(0x48);
+    WriteDsp(pc::dsp::kSetBlockSize);
     WriteLength(blockLength);
-    WriteDsp(SoundSetup.CardType == 1 ? 0x1C : 0x90);
+    WriteDsp(SoundSetup.CardType == kCardTypeSb1 ? pc::dsp::kAutoInitOutput : pc::dsp::kHighSpeedAutoInit);
   } else {
-    WriteDsp(SoundSetup.SixteenBitOutput ? 0xB6 : 0xC6);
+    WriteDsp(SoundSetup.SixteenBitOutput ? pc::dsp::kOutput16Bit : pc::dsp::kOutput8Bit);
     WriteDsp(ModeByte());
     WriteLength(blockLength);
   }
@@ -147,17 +144,19 @@ void StartAutoInitOutput(uint16_t blockLength) {
 
 void StartTrialTransfer(uint16_t segment, uint16_t offset, uint16_t length) {
   ProgramDma(segment, offset, length, false);
-  WriteDsp(0x48);
+  WriteDsp(pc::dsp::kSetBlockSize);
   WriteLength(length);
-  WriteDsp(0x91);
+  WriteDsp(pc::dsp::kHighSpeedSingle);
 }
 
 void StopDsp() {
-  static constexpr uint8_t kHaltEverything[] = {0xD0, 0xD9, 0xD0, 0xD0, 0xDA, 0xD0};
+  using namespace pc::dsp;
+  static constexpr uint8_t kHaltEverything[] = {kHalt8Bit, kExitAutoInit16Bit, kHalt8Bit,
+                                                kHalt8Bit, kExitAutoInit8Bit, kHalt8Bit};
   for (uint8_t command : kHaltEverything) WriteDsp(command);
   ResetDsp(SoundSetup.BasePort);
   // The channel itself, not 4 + channel: it is left unmasked.
-  pc::Out(0x0A, SoundSetup.Dma8);
+  pc::Out(pc::DmaPort(0, pc::kDmaSingleMaskRegister), SoundSetup.Dma8);
 }
 
 }  // namespace blaster

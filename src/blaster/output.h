@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/port_map.h"
+
 namespace blaster {
 
 // The page register port of each DMA channel 0..7.
-constexpr std::array<uint16_t, 8> DmaPagePortTable = {0x87, 0x83, 0x81, 0x82, 0x8F, 0x8B, 0x89, 0x8A};
+inline constexpr const std::array<uint16_t, 8>& DmaPagePortTable = pc::kDmaPagePorts;
 
 // Stereo only where the card has it; the rate within 4000 Hz and the card's
 // highest for that many channels.
@@ -22,7 +24,7 @@ void ProgramDma(uint16_t segment, uint16_t offset, uint16_t length, bool autoIni
 // The card then interrupts after every `blockLength` units and goes on
 // through the auto-initialising DMA area by itself.
 void StartAutoInitOutput(uint16_t blockLength);
-// One single-cycle transfer, for card detection (while CardType is 1).
+// One single-cycle transfer, for card detection (while CardType is kCardTypeSb1).
 void StartTrialTransfer(uint16_t segment, uint16_t offset, uint16_t length);
 // Halts every kind of output, resets the DSP and leaves the 8-bit channel unmasked.
 void StopDsp();

@@ -4,11 +4,21 @@
 #include <cstdint>
 
 #include "pc/memory.h"
+#include "pc/sound_card.h"
 
 namespace blaster {
 
+// The values of CardType: the T numbers of the BLASTER variable.
+using pc::kCardTypeNone;
+using pc::kCardTypeSb1;
+using pc::kCardTypeSbPro;
+using pc::kCardTypeSb2;
+using pc::kCardTypeSbPro2;
+using pc::kCardTypeSbProMca;
+using pc::kCardTypeSb16;
+
 struct SoundSetupRecord {
-  uint8_t CardType = 0;           // 0 none; 1..6 as the T field of BLASTER
+  uint8_t CardType = kCardTypeNone; // as the T field of BLASTER
   uint16_t BasePort = 0x220;      // I/O base, 2X0h
   uint8_t Irq = 7;                // interrupt line
   uint8_t Dma8 = 1;               // 8-bit DMA channel

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "player/errors.h"
+#include "player/player.h"
 
 namespace intro {
 

@@ -2,14 +2,13 @@
 #include "intro/machine_state.h"
 
 #include "pc/cpu.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace intro {
 namespace {
 
-constexpr uint16_t kMasterMaskPort = 0x21;
 constexpr uint8_t kKeyboardIrqBit = 0x02;
-constexpr uint16_t kKeyboardDataPort = 0x60;
 constexpr uint8_t kEscapePressCode = 0x01;
 
 }  // namespace
@@ -38,12 +37,14 @@ void SetDosTime(const DosTime& time) {
   pc::Int(0x21, r);
 }
 
-void MaskKeyboardIrq() { pc::Out(kMasterMaskPort, uint8_t(pc::In(kMasterMaskPort) | kKeyboardIrqBit)); }
-
-void UnmaskKeyboardIrq() {
-  pc::Out(kMasterMaskPort, uint8_t(pc::In(kMasterMaskPort) & ~kKeyboardIrqBit));
+void MaskKeyboardIrq() {
+  pc::Out(pc::kPicMasterMaskPort, uint8_t(pc::In(pc::kPicMasterMaskPort) | kKeyboardIrqBit));
 }
 
-bool EscapeWasPressed() { return pc::In(kKeyboardDataPort) == kEscapePressCode; }
+void UnmaskKeyboardIrq() {
+  pc::Out(pc::kPicMasterMaskPort, uint8_t(pc::In(pc::kPicMasterMaskPort) & ~kKeyboardIrqBit));
+}
+
+bool EscapeWasPressed() { return pc::In(pc::kKeyboardDataPort) == kEscapePressCode; }
 
 }  // namespace intro

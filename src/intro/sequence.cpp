@@ -9,15 +9,7 @@
 #include "intro/setup_menu.h"
 #include "intro/text_fade.h"
 #include "intro/windows_warning.h"
-#include "player/control.h"
-#include "player/errors.h"
-#include "player/loader.h"
-#include "player/module.h"
-#include "player/output_buffers.h"
-#include "player/playback.h"
-#include "player/sequencer.h"
-#include "player/song_end.h"
-#include "player/sound_device.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "scenes/scene_a.h"
 #include "scenes/scene_b.h"
@@ -44,9 +36,9 @@ void ShowSetupScreen() {
 void LoadMusic() {
   if (!player::LoadModule(ModuleFileName)) FatalError(player::LoadError);
   rt::Write(" '");
-  rt::Write(player::ModuleInfo.Title);
+  rt::Write(player::LoadedModule().Title);
   rt::Write("' loaded ... (was saved with ST");
-  rt::Write(rt::FormatFixed(player::ModuleInfo.TrackerVersion, 4, 2));
+  rt::Write(rt::FormatFixed(player::LoadedModule().TrackerVersion, 4, 2));
   rt::WriteLn(")");
 }
 

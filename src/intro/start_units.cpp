@@ -1,12 +1,10 @@
 // The program's main routine: the units' start-up, then the run.
 #include "intro/intro.h"
 
-#include "blaster/sound_setup.h"
-#include "ems/ems.h"
 #include "intro/driver_state.h"
 #include "intro/sequence.h"
-#include "player/control.h"
 #include "settings/settings.h"
+#include "sound/start_sound.h"
 #include "timer/timer.h"
 #include "vga/screen.h"
 
@@ -19,9 +17,7 @@ void StartUnits() {
   settings::StartSettings();
   StartDriver();
   vga::StartVga();
-  ems::EmsStart();
-  blaster::StartSoundBlaster();
-  player::InitPlayer();
+  sound::StartSoundUnits();
   timer::InitTimerService();
 }
 

@@ -5,6 +5,7 @@
 #include "pc/cpu.h"
 #include "pc/internal/bios_parts.h"
 #include "pc/internal/device.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace pc {
@@ -16,10 +17,8 @@ constexpr uint16_t kMemorySizeOffset = 0x0013;  // conventional memory in KB
 constexpr uint16_t kKeyBufferStartPointer = 0x0080;
 constexpr uint16_t kKeyBufferEndPointer = 0x0082;
 
-constexpr uint8_t kEndOfInterrupt = 0x20;
-
-void SendMasterEoi() { Out(0x20, kEndOfInterrupt); }
-void SendSlaveEoi() { Out(0xA0, kEndOfInterrupt); }
+void SendMasterEoi() { Out(kPicMasterCommandPort, kEndOfInterrupt); }
+void SendSlaveEoi() { Out(kPicSlaveCommandPort, kEndOfInterrupt); }
 
 void InstallDefaultIrqHandlers() {
   // A request nobody handles is acknowledged, so its line does not stay in service.

@@ -4,6 +4,7 @@
 #include "pc/bios.h"
 #include "pc/cpu.h"
 #include "pc/internal/bios_parts.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace pc {
@@ -27,7 +28,7 @@ void ClockTick(Regs&) {
   PokeD(kBiosDataSegment, kBiosTickOffset, ticks);
   Regs user;
   Int(0x1C, user);
-  Out(0x20, 0x20);
+  Out(kPicMasterCommandPort, kEndOfInterrupt);
 }
 
 // int 1Ah, the BIOS time service: 00h reads the count (CX:DX) and the

@@ -6,6 +6,7 @@
 #include "pc/internal/bios_parts.h"
 #include "pc/internal/device.h"
 #include "pc/keyboard.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace pc {
@@ -150,7 +151,7 @@ bool TrackShiftKey(uint8_t scan, bool release, bool extended) {
 int pauseCodesToSkip = 0;   // the Pause key's E1h sequence still to swallow
 
 void KeyboardInterrupt(Regs&) {
-  uint8_t code = In(0x60);
+  uint8_t code = In(kKeyboardDataPort);
   uint8_t status = PeekB(kBiosDataSegment, kKeyboardStatus);
   bool extended = (status & kLastWasE0) != 0;
   PokeB(kBiosDataSegment, kKeyboardStatus, uint8_t(status & ~kLastWasE0));
@@ -170,7 +171,7 @@ void KeyboardInterrupt(Regs&) {
       if (uint16_t key = KeyFor(scan, extended)) StoreKey(key);
     }
   }
-  Out(0x20, 0x20);
+  Out(kPicMasterCommandPort, kEndOfInterrupt);
 }
 
 KeySupply AskHost() {

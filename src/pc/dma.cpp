@@ -11,15 +11,12 @@
 
 #include "pc/internal/device.h"
 #include "pc/memory.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace pc {
 namespace {
 
-constexpr uint8_t kAutoInitBit = 0x10;
-constexpr uint8_t kDecrementBit = 0x20;
-constexpr uint8_t kTransferTypeBits = 0x0C;
-constexpr uint8_t kReadFromMemory = 0x08;
 constexpr uint8_t kFloatingBus = 0xFF;   // what a transfer of another type hands a device
 
 struct Channel {
@@ -39,8 +36,6 @@ struct Controller {
 
 std::array<Channel, 8> channels;       // 0..3 on the first controller, 4..7 on the second
 std::array<Controller, 2> controllers; // byte controller, word controller
-
-constexpr std::array<uint16_t, 8> kPagePorts = {0x87, 0x83, 0x81, 0x82, 0x8F, 0x8B, 0x89, 0x8A};
 
 bool IsWordChannel(int channel) { return channel >= 4; }
 
@@ -78,23 +73,23 @@ void WriteControl(int controller, int reg, uint8_t value) {
   Controller& ctl = controllers[controller];
   int first = controller * 4;
   switch (reg) {
-    case 0x0A:   // single mask: bit 2 set masks, bits 0..1 the channel
-      channels[first + (value & 3)].masked = (value & 0x04) != 0;
+    case kDmaSingleMaskRegister:
+      channels[first + (value & 3)].masked = (value & kDmaMaskBit) != 0;
       break;
-    case 0x0B:
+    case kDmaModeRegister:
       channels[first + (value & 3)].mode = value;
       break;
-    case 0x0C:
+    case kDmaFlipFlopRegister:
       ctl.flipFlopHigh = false;
       break;
-    case 0x0D:   // master clear
+    case kDmaMasterClearRegister:
       ctl = Controller{};
       for (int i = 0; i < 4; ++i) channels[first + i].masked = true;
       break;
-    case 0x0E:   // clear all mask bits
+    case kDmaClearMasksRegister:
       for (int i = 0; i < 4; ++i) channels[first + i].masked = false;
       break;
-    case 0x0F:   // write all mask bits
+    case kDmaAllMasksRegister:
       for (int i = 0; i < 4; ++i) channels[first + i].masked = (value >> i) & 1;
       break;
     default:     // command and request registers: nothing here depends on them
@@ -104,12 +99,12 @@ void WriteControl(int controller, int reg, uint8_t value) {
 
 uint8_t ReadControl(int controller, int reg) {
   Controller& ctl = controllers[controller];
-  if (reg == 0x08) {
+  if (reg == kDmaStatusRegister) {
     uint8_t status = ctl.terminalCounts;
     ctl.terminalCounts = 0;
     return status;
   }
-  if (reg == 0x0F) {   // the mask bits (read back as on later chip sets)
+  if (reg == kDmaAllMasksRegister) {   // the mask bits (read back as on later chip sets)
     uint8_t masks = 0;
     for (int i = 0; i < 4; ++i) masks = uint8_t(masks | (channels[controller * 4 + i].masked << i));
     return masks;
@@ -117,11 +112,9 @@ uint8_t ReadControl(int controller, int reg) {
   return kFloatingBus;
 }
 
-// Port n of a controller's sixteen: the second controller's registers sit on
-// every other port from C0h.
-void ClaimController(int controller, uint16_t firstPort, uint16_t stride) {
+void ClaimController(int controller) {
   for (int reg = 0; reg < 16; ++reg) {
-    uint16_t port = uint16_t(firstPort + reg * stride);
+    uint16_t port = DmaPort(uint8_t(controller * 4), uint8_t(reg));
     if (reg < 8) {
       int channel = controller * 4 + reg / 2;
       bool count = (reg & 1) != 0;
@@ -139,10 +132,10 @@ void ClaimController(int controller, uint16_t firstPort, uint16_t stride) {
 void InstallDma() {
   channels = {};
   controllers = {};
-  ClaimController(0, 0x00, 1);
-  ClaimController(1, 0xC0, 2);
+  ClaimController(0);
+  ClaimController(1);
   for (int channel = 0; channel < 8; ++channel) {
-    ClaimPort(kPagePorts[channel], [channel](uint16_t) { return channels[channel].page; },
+    ClaimPort(kDmaPagePorts[channel], [channel](uint16_t) { return channels[channel].page; },
               [channel](uint16_t, uint8_t v) { channels[channel].page = v; });
   }
 }
@@ -151,8 +144,8 @@ int DmaRead(uint8_t channel, std::span<uint8_t> destination, int units) {
   if (channel >= 8) return 0;
   Channel& c = channels[channel];
   const int unitBytes = IsWordChannel(channel) ? 2 : 1;
-  const bool moves = (c.mode & kTransferTypeBits) == kReadFromMemory;
-  const bool decrements = (c.mode & kDecrementBit) != 0;
+  const bool moves = (c.mode & kDmaModeTransferBits) == kDmaModeReadFromMemory;
+  const bool decrements = (c.mode & kDmaModeDecrement) != 0;
   const int room = std::min(units, int(destination.size()) / unitBytes);
   int done = 0;
   // A run at a time: the units up to the terminal count or the page's end,
@@ -183,7 +176,7 @@ int DmaRead(uint8_t channel, std::span<uint8_t> destination, int units) {
     c.currentCount = uint16_t(c.currentCount - run);
     if (run < toTerminalCount) continue;
     controllers[channel / 4].terminalCounts = uint8_t(controllers[channel / 4].terminalCounts | (1 << (channel % 4)));
-    if (c.mode & kAutoInitBit) {
+    if (c.mode & kDmaModeAutoInit) {
       c.currentAddress = c.baseAddress;
       c.currentCount = c.baseCount;
     } else {

@@ -4,6 +4,7 @@
 #include "pc/internal/device.h"
 #include "pc/keyboard.h"
 #include "pc/pic.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace pc {
@@ -30,8 +31,9 @@ void InstallKeyboardController() {
   unread.clear();
   lastRead = 0;
   // Writes (keyboard commands such as the lock lights) are accepted and ignored.
-  ClaimPort(0x60, [](uint16_t) { return ReadData(); }, [](uint16_t, uint8_t) {});
-  ClaimPort(0x64, [](uint16_t) { return uint8_t(kStatusIdle | (unread.empty() ? 0 : kOutputBufferFull)); },
+  ClaimPort(kKeyboardDataPort, [](uint16_t) { return ReadData(); }, [](uint16_t, uint8_t) {});
+  ClaimPort(kKeyboardStatusPort,
+            [](uint16_t) { return uint8_t(kStatusIdle | (unread.empty() ? 0 : kOutputBufferFull)); },
             [](uint16_t, uint8_t) {});
 }
 

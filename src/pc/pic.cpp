@@ -2,6 +2,7 @@
 #include "pc/pic.h"
 
 #include "pc/internal/device.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 #include "pc/trace.h"
 
@@ -23,7 +24,6 @@ struct Controller {
 
 Controller master;   // ports 20h/21h, lines 0..7
 Controller slave;    // ports A0h/A1h, lines 8..15
-constexpr uint8_t kCascadeLine = 2;
 
 // The line a controller would deliver now, in fully nested priority order
 // (line 0 first); -1 when none: every line at or below one in service waits.
@@ -37,13 +37,13 @@ int Candidate(const Controller& c, uint8_t extraRequests) {
   return -1;
 }
 
-uint8_t SlaveOutput() { return Candidate(slave, 0) >= 0 ? uint8_t(1 << kCascadeLine) : 0; }
+uint8_t SlaveOutput() { return Candidate(slave, 0) >= 0 ? uint8_t(1 << kPicCascadeLine) : 0; }
 
 void EndOfInterrupt(Controller& c, uint8_t command) {
   int ended = -1;
   if ((command & 0xE0) == 0x60) {          // specific: line in bits 0..2
     if (c.inService & (1 << (command & 7))) ended = command & 7;
-  } else if ((command & 0xE0) == 0x20) {   // non-specific: the highest in service
+  } else if ((command & 0xE0) == kEndOfInterrupt) {   // non-specific: the highest in service
     for (int line = 0; line < 8 && ended < 0; ++line) {
       if (c.inService & (1 << line)) ended = line;
     }
@@ -86,10 +86,10 @@ void WriteData(Controller& c, uint8_t value) {
   }
 }
 
-void ClaimController(Controller& c, uint16_t base) {
-  ClaimPort(base, [&c](uint16_t) { return c.readInService ? c.inService : c.requests; },
+void ClaimController(Controller& c, uint16_t commandPort, uint16_t maskPort) {
+  ClaimPort(commandPort, [&c](uint16_t) { return c.readInService ? c.inService : c.requests; },
             [&c](uint16_t, uint8_t v) { WriteCommand(c, v); });
-  ClaimPort(uint16_t(base + 1), [&c](uint16_t) { return c.mask; },
+  ClaimPort(maskPort, [&c](uint16_t) { return c.mask; },
             [&c](uint16_t, uint8_t v) { WriteData(c, v); });
 }
 
@@ -100,19 +100,19 @@ void InstallPic() {
   slave = Controller{};
   master.vectorBase = 0x08;
   slave.vectorBase = 0x70;
-  master.commandPort = 0x20;
-  slave.commandPort = 0xA0;
+  master.commandPort = kPicMasterCommandPort;
+  slave.commandPort = kPicSlaveCommandPort;
   slave.firstLine = 8;
   // As DOS leaves them: timer, keyboard, cascade and diskette open on the
   // master; line 9 (the AT's line 2), the coprocessor and the disk on the slave.
   master.mask = 0xB8;
   slave.mask = 0x9D;
-  ClaimController(master, 0x20);
-  ClaimController(slave, 0xA0);
+  ClaimController(master, kPicMasterCommandPort, kPicMasterMaskPort);
+  ClaimController(slave, kPicSlaveCommandPort, kPicSlaveMaskPort);
 }
 
 void RequestIrq(uint8_t line) {
-  if (line == kCascadeLine) line = 9;
+  if (line == kPicCascadeLine) line = 9;
   if (line < 8) {
     master.requests = uint8_t(master.requests | (1 << line));
   } else if (line < 16) {
@@ -121,7 +121,7 @@ void RequestIrq(uint8_t line) {
 }
 
 void CancelIrq(uint8_t line) {
-  if (line == kCascadeLine) line = 9;
+  if (line == kPicCascadeLine) line = 9;
   if (line < 8) {
     master.requests = uint8_t(master.requests & ~(1 << line));
   } else if (line < 16) {
@@ -134,7 +134,7 @@ int AcknowledgeInterrupt() {
   int line = Candidate(master, SlaveOutput());
   if (line < 0) return -1;
   master.inService = uint8_t(master.inService | (1 << line));
-  if (line != kCascadeLine) {
+  if (line != kPicCascadeLine) {
     master.requests = uint8_t(master.requests & ~(1 << line));
     Trace(TraceKind::Irq, uint16_t(master.vectorBase + line), uint32_t(line));
     return master.vectorBase + line;

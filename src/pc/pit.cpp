@@ -5,6 +5,7 @@
 #include "pc/audio.h"
 #include "pc/bios.h"
 #include "pc/internal/device.h"
+#include "pc/port_map.h"
 #include "pc/pic.h"
 #include "pc/ports.h"
 
@@ -139,9 +140,9 @@ void InstallPit() {
   tickIndex = 0;
   // Power-on: counter 0 divides by 65536, 18.2065 interrupts a second.
   ScheduleTick();
-  ClaimPorts(0x40, 3, [](uint16_t port) { return ReadData(port - 0x40); },
-             [](uint16_t port, uint8_t v) { WriteData(port - 0x40, v); });
-  ClaimPort(0x43, nullptr, [](uint16_t, uint8_t v) { WriteControl(v); });
+  ClaimPorts(kPitCounter0Port, 3, [](uint16_t port) { return ReadData(port - kPitCounter0Port); },
+             [](uint16_t port, uint8_t v) { WriteData(port - kPitCounter0Port, v); });
+  ClaimPort(kPitControlPort, nullptr, [](uint16_t, uint8_t v) { WriteControl(v); });
 }
 
 uint32_t PitDivisor(int counter) { return counters[counter].divisor; }

@@ -6,8 +6,10 @@
 #include <deque>
 #include <vector>
 
+#include "pc/dsp_protocol.h"
 #include "pc/internal/card_parts.h"
 #include "pc/internal/device.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 
 namespace pc {
@@ -19,11 +21,7 @@ constexpr Time kResetAnswerDelay = 30 * kMicrosecond;
 // After each byte written the DSP is busy this long: a program sees it on
 // its next status read or two.
 constexpr Time kCommandBusyTime = 2 * kMicrosecond;
-constexpr uint8_t kResetAnswer = 0xAA;
-constexpr uint8_t kStatusBit = 0x80;   // write status: busy; read status: data available
 constexpr uint8_t kStatusRest = 0x7F;  // the other status bits read as set
-constexpr uint8_t kMixerOutputRegister = 0x0E;
-constexpr uint8_t kMixerStereoBit = 0x02;
 
 SoundCardConfig fitted;               // what is fitted, where
 bool resetHeld = false;              // base+6 was last written with bit 0 set
@@ -54,13 +52,13 @@ void ResetMixer() {
 // take none (their would-be arguments then count as commands, as on the card).
 size_t ArgumentsOf(uint8_t cmd) {
   switch (cmd) {
-    case 0x10: case 0x40:
+    case dsp::kDirectOutput: case dsp::kSetTimeConstant:
       return 1;
-    case 0x48:
+    case dsp::kSetBlockSize:
       return 2;
-    case 0x41:
+    case dsp::kSetOutputRate:
       return Is16Series() ? 2 : 0;
-    case 0xB6: case 0xC6:
+    case dsp::kOutput16Bit: case dsp::kOutput8Bit:
       return Is16Series() ? 3 : 0;
     default:
       return 0;
@@ -94,50 +92,56 @@ void Start16SeriesOutput(bool sixteenBit, uint8_t mode, uint32_t length) {
   t.sixteenBit = sixteenBit;
   t.autoInit = true;
   t.blockUnits = length;
-  t.stereo = (mode & 0x20) != 0;
-  t.signedData = (mode & 0x10) != 0;
+  t.stereo = (mode & dsp::kModeStereo) != 0;
+  t.signedData = (mode & dsp::kModeSigned) != 0;
   SetRate(t);
   card::StartTransfer(t);
 }
 
 void Execute() {
   const std::vector<uint8_t>& a = arguments;
+  // The 16-series' own commands are unknown to the older cards: they took
+  // no arguments there, and do nothing.
+  if (!Is16Series() &&
+      (command == dsp::kSetOutputRate || command == dsp::kOutput16Bit || command == dsp::kOutput8Bit)) {
+    return;
+  }
   switch (command) {
-    case 0x10:   // one sample in direct mode: too short to hear, nothing is played
+    case dsp::kDirectOutput:   // one sample: too short to hear, nothing is played
       break;
-    case 0x40:
+    case dsp::kSetTimeConstant:
       timeConstant = a[0];
       rateBySampleRate = false;
       break;
-    case 0x41:
+    case dsp::kSetOutputRate:
       outputRate = uint16_t(a[0] << 8 | a[1]);
       rateBySampleRate = true;
       break;
-    case 0x48:
+    case dsp::kSetBlockSize:
       blockBytes = uint32_t(a[0] | a[1] << 8) + 1;
       break;
-    case 0x1C: case 0x90:
+    case dsp::kAutoInitOutput: case dsp::kHighSpeedAutoInit:
       StartOldOutput(true);
       break;
-    case 0x91:
+    case dsp::kHighSpeedSingle:
       StartOldOutput(false);
       break;
-    case 0xC6: case 0xB6:
-      Start16SeriesOutput(command == 0xB6, a[0], uint32_t(a[1] | a[2] << 8) + 1);
+    case dsp::kOutput8Bit: case dsp::kOutput16Bit:
+      Start16SeriesOutput(command == dsp::kOutput16Bit, a[0], uint32_t(a[1] | a[2] << 8) + 1);
       break;
-    case 0xD0: case 0xD5:
+    case dsp::kHalt8Bit: case dsp::kHalt16Bit:
       card::PauseTransfer();
       break;
-    case 0xD4: case 0xD6:
+    case dsp::kContinue8Bit: case dsp::kContinue16Bit:
       card::ContinueTransfer();
       break;
-    case 0xD9: case 0xDA:
-      card::EndAfterThisBlock(command == 0xD9);
+    case dsp::kExitAutoInit16Bit: case dsp::kExitAutoInit8Bit:
+      card::EndAfterThisBlock(command == dsp::kExitAutoInit16Bit);
       break;
-    case 0xD1: case 0xD3:
-      card::SetSpeaker(command == 0xD1);
+    case dsp::kSpeakerOn: case dsp::kSpeakerOff:
+      card::SetSpeaker(command == dsp::kSpeakerOn);
       break;
-    case 0xE1:
+    case dsp::kVersion:
       readQueue.push_back(uint8_t(DspVersion(fitted.type) >> 8));
       readQueue.push_back(uint8_t(DspVersion(fitted.type)));
       break;
@@ -184,7 +188,7 @@ void WriteReset(uint8_t value) {
     timeConstant = 0;
     rateBySampleRate = false;
     blockBytes = 0x800;
-    readQueue.push_back(kResetAnswer);
+    readQueue.push_back(dsp::kResetAnswer);
   });
 }
 
@@ -198,16 +202,16 @@ uint8_t ReadData() {
 
 uint8_t ReadWriteStatus() {
   bool busy = resetting || resetHeld || Now() < busyUntil;
-  return uint8_t(kStatusRest | (busy ? kStatusBit : 0));
+  return uint8_t(kStatusRest | (busy ? dsp::kStatusBit : 0));
 }
 
 uint8_t ReadReadStatus() {
   card::AcknowledgeIrq(false);
-  return uint8_t(kStatusRest | (readQueue.empty() ? 0 : kStatusBit));
+  return uint8_t(kStatusRest | (readQueue.empty() ? 0 : dsp::kStatusBit));
 }
 
 void WriteMixer(uint16_t port, uint8_t value) {
-  if (port == fitted.port + 4) {
+  if (port == fitted.port + kMixerIndexOffset) {
     mixerIndex = value;
   } else if (mixerIndex == 0x00) {   // any write to register 0 resets the mixer
     ResetMixer();
@@ -216,7 +220,9 @@ void WriteMixer(uint16_t port, uint8_t value) {
   }
 }
 
-uint8_t ReadMixer(uint16_t port) { return port == fitted.port + 4 ? mixerIndex : mixer[mixerIndex]; }
+uint8_t ReadMixer(uint16_t port) {
+  return port == fitted.port + kMixerIndexOffset ? mixerIndex : mixer[mixerIndex];
+}
 
 }  // namespace
 
@@ -241,14 +247,14 @@ void InstallSoundCard(const Config& config) {
   if (fitted.type == SoundCardType::None) return;
 
   uint16_t base = fitted.port;
-  if (HasMixer()) ClaimPorts(uint16_t(base + 4), 2, ReadMixer, WriteMixer);
-  ClaimPort(uint16_t(base + 6), {}, [](uint16_t, uint8_t v) { WriteReset(v); });
-  ClaimPort(uint16_t(base + 0x0A), [](uint16_t) { return ReadData(); }, {});
-  ClaimPort(uint16_t(base + 0x0C), [](uint16_t) { return ReadWriteStatus(); },
+  if (HasMixer()) ClaimPorts(uint16_t(base + kMixerIndexOffset), 2, ReadMixer, WriteMixer);
+  ClaimPort(uint16_t(base + kDspResetOffset), {}, [](uint16_t, uint8_t v) { WriteReset(v); });
+  ClaimPort(uint16_t(base + kDspReadDataOffset), [](uint16_t) { return ReadData(); }, {});
+  ClaimPort(uint16_t(base + kDspWriteOffset), [](uint16_t) { return ReadWriteStatus(); },
             [](uint16_t, uint8_t v) { WriteCommand(v); });
-  ClaimPort(uint16_t(base + 0x0E), [](uint16_t) { return ReadReadStatus(); }, {});
+  ClaimPort(uint16_t(base + kDspReadStatusOffset), [](uint16_t) { return ReadReadStatus(); }, {});
   if (Is16Series()) {
-    ClaimPort(uint16_t(base + 0x0F), [](uint16_t) {
+    ClaimPort(uint16_t(base + kDspAck16Offset), [](uint16_t) {
       card::AcknowledgeIrq(true);
       return uint8_t(0xFF);
     }, {});
@@ -265,13 +271,13 @@ uint16_t DspVersion(SoundCardType type) {
   }
 }
 
-int BlasterTypeNumber(SoundCardType type) {
+uint8_t BlasterTypeNumber(SoundCardType type) {
   switch (type) {
-    case SoundCardType::Sb1: return 1;
-    case SoundCardType::Sb2: return 3;
-    case SoundCardType::SbPro: return 4;
-    case SoundCardType::Sb16: return 6;
-    default: return 0;
+    case SoundCardType::Sb1: return kCardTypeSb1;
+    case SoundCardType::Sb2: return kCardTypeSb2;
+    case SoundCardType::SbPro: return kCardTypeSbPro2;
+    case SoundCardType::Sb16: return kCardTypeSb16;
+    default: return kCardTypeNone;
   }
 }
 

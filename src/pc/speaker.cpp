@@ -1,6 +1,7 @@
 // The PC speaker: port 61h gates timer counter 2 onto it, as a sound source.
 #include "pc/audio.h"
 #include "pc/internal/device.h"
+#include "pc/port_map.h"
 #include "pc/pit.h"
 #include "pc/ports.h"
 
@@ -46,7 +47,7 @@ void Write(uint8_t value) {
 
 void InstallSpeaker() {
   control = 0;
-  ClaimPort(0x61, [](uint16_t) { return Read(); }, [](uint16_t, uint8_t v) { Write(v); });
+  ClaimPort(kSystemControlPort, [](uint16_t) { return Read(); }, [](uint16_t, uint8_t v) { Write(v); });
   AddSoundSource(Render);
 }
 

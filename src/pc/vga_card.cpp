@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pc/internal/device.h"
+#include "pc/port_map.h"
 #include "pc/internal/vga_card_bios.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
@@ -20,8 +21,6 @@ constexpr int kFirstActiveLine = 35;
 constexpr int kActiveLines = 400;
 constexpr int kActiveLinePercent = 80;               // 640 of 800 dots in a line show picture
 
-constexpr uint8_t kDisplayDisabled = 0x01;
-constexpr uint8_t kVerticalRetrace = 0x08;
 
 struct Dac {
   std::array<uint8_t, 768> entries{};   // 6-bit components
@@ -55,15 +54,15 @@ Beam BeamAt(Time t) {
 uint8_t InputStatus() {
   Beam beam = BeamAt(Now());
   uint8_t value = 0;
-  if (beam.line < kRetraceScanLines) value |= kVerticalRetrace;
+  if (beam.line < kRetraceScanLines) value |= kVerticalRetraceBit;
   // In real time a waiting program's thread may wake later than the 64 us a
   // retrace lasts. A retrace that no read has shown yet is shown to the next
   // read, so that no retrace wait ever misses one; headless time is exact.
-  if (CurrentPacing() == Pacing::RealTime && retracesReported < refreshes) value |= kVerticalRetrace;
-  if (value & kVerticalRetrace) retracesReported = refreshes;
+  if (CurrentPacing() == Pacing::RealTime && retracesReported < refreshes) value |= kVerticalRetraceBit;
+  if (value & kVerticalRetraceBit) retracesReported = refreshes;
   bool active = beam.line >= kFirstActiveLine && beam.line < kFirstActiveLine + kActiveLines &&
                 beam.withinLine * 100 < Wide(kSecond) * kActiveLinePercent;
-  if (!active) value |= kDisplayDisabled;
+  if (!active) value |= kDisplayDisabledBit;
   return value;
 }
 
@@ -111,28 +110,28 @@ uint8_t ReadDacData() {
 }
 
 void ClaimVgaPorts() {
-  ClaimPort(0x3C6, [](uint16_t) { return dac.pixelMask; }, [](uint16_t, uint8_t v) { dac.pixelMask = v; });
+  ClaimPort(kDacPixelMaskPort, [](uint16_t) { return dac.pixelMask; }, [](uint16_t, uint8_t v) { dac.pixelMask = v; });
   // 3C7h: write sets the read index; read tells whether the DAC was last set for reading (03h) or writing (00h).
-  ClaimPort(0x3C7, [](uint16_t) { return uint8_t(dac.lastWasRead ? 0x03 : 0x00); },
+  ClaimPort(kDacReadIndexPort, [](uint16_t) { return uint8_t(dac.lastWasRead ? 0x03 : 0x00); },
             [](uint16_t, uint8_t v) {
               dac.readPosition = uint16_t(v * 3);
               dac.lastWasRead = true;
             });
-  ClaimPort(0x3C8, [](uint16_t) { return uint8_t(dac.writePosition / 3); },
+  ClaimPort(kDacWriteIndexPort, [](uint16_t) { return uint8_t(dac.writePosition / 3); },
             [](uint16_t, uint8_t v) {
               dac.writePosition = uint16_t(v * 3);
               dac.lastWasRead = false;
             });
-  ClaimPort(0x3C9, [](uint16_t) { return ReadDacData(); }, [](uint16_t, uint8_t v) { WriteDacData(v); });
-  ClaimPort(0x3D4, [](uint16_t) { return crtcIndex; }, [](uint16_t, uint8_t v) { crtcIndex = v; });
-  ClaimPort(0x3D5, [](uint16_t) { return crtc[crtcIndex]; }, [](uint16_t, uint8_t v) { crtc[crtcIndex] = v; });
-  ClaimPort(0x3DA, [](uint16_t) { return InputStatus(); }, nullptr);
+  ClaimPort(kDacDataPort, [](uint16_t) { return ReadDacData(); }, [](uint16_t, uint8_t v) { WriteDacData(v); });
+  ClaimPort(kCrtcIndexPort, [](uint16_t) { return crtcIndex; }, [](uint16_t, uint8_t v) { crtcIndex = v; });
+  ClaimPort(kCrtcDataPort, [](uint16_t) { return crtc[crtcIndex]; }, [](uint16_t, uint8_t v) { crtc[crtcIndex] = v; });
+  ClaimPort(kInputStatusPort, [](uint16_t) { return InputStatus(); }, nullptr);
   // The display-enable bit flips every few microseconds: a retrace wait that
   // reads it along is still a wait.
-  SetIdleMask(0x3DA, uint8_t(~kDisplayDisabled));
+  SetIdleMask(kInputStatusPort, uint8_t(~kDisplayDisabledBit));
   // Only the refresh's own timing changes the port: a retrace wait sleeps
   // through the timer's ticks and wakes for the retrace.
-  SetWaitOutlastsLateEvents(0x3DA);
+  SetWaitOutlastsLateEvents(kInputStatusPort);
 }
 
 }  // namespace
@@ -156,7 +155,7 @@ void SetVideoMode(uint8_t newMode, bool clear) {
   PokeB(kBiosDataSegment, kBiosCursorShapeOffset, 0x07);
   PokeB(kBiosDataSegment, kBiosCursorShapeOffset + 1, 0x06);
   PokeB(kBiosDataSegment, kBiosActivePageOffset, 0);
-  PokeW(kBiosDataSegment, kBiosCrtcPortOffset, 0x3D4);
+  PokeW(kBiosDataSegment, kBiosCrtcPortOffset, kCrtcIndexPort);
   PokeB(kBiosDataSegment, kBiosRowsOffset, 24);
   PokeB(kBiosDataSegment, kBiosCharHeightOffset, text ? 16 : 8);
 }

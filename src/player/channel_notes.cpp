@@ -1,8 +1,8 @@
 // Setting an instrument on a channel and starting a note with it.
 #include <algorithm>
 
-#include "player/instrument.h"
-#include "player/sequencer.h"
+#include "player/internal/instrument.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 namespace {
@@ -28,8 +28,9 @@ void SetPeriodLimits(ChannelRecord& channel, uint32_t c2Speed) {
 
 }  // namespace
 
+// A sample whose data never loaded (SampleSegment 0) is placed as any other:
+// the mixer plays it as silence, and the channel sounds for the effects.
 bool PlaceAtStartOffset(ChannelRecord& channel) {
-  if (channel.SampleSegment == 0) return false;
   if (channel.StartOffset < channel.SampleEnd) {
     channel.Position = uint32_t(channel.StartOffset) << 16;
     return true;

@@ -1,24 +1,22 @@
 // The player's start-up, module release and exit procedure.
-#include "player/control.h"
+#include "player/internal/control.h"
 
 #include "blaster/dsp.h"
 #include "blaster/irq.h"
 #include "blaster/output.h"
 #include "ems/ems.h"
 #include "pc/cpu.h"
-#include "player/channel.h"
-#include "player/dos_memory.h"
-#include "player/effects.h"
-#include "player/errors.h"
-#include "player/instrument.h"
-#include "player/mix_tables.h"
-#include "player/module.h"
-#include "player/order_position.h"
-#include "player/output_buffers.h"
-#include "player/output_ring.h"
-#include "player/placement.h"
-#include "player/playback.h"
-#include "player/sequencer.h"
+#include "player/internal/channel.h"
+#include "player/internal/dos_memory.h"
+#include "player/internal/effects.h"
+#include "player/internal/instrument.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/module.h"
+#include "player/internal/output_buffers.h"
+#include "player/internal/output_ring.h"
+#include "player/internal/placement.h"
+#include "player/internal/sequencer.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "vga/screen.h"
 
@@ -40,6 +38,10 @@ void InitPlayer() {
   RegisterSoundInterrupt();
   BuildWaveTables();
   ResetSequencer();
+  SetPassLimit(0);
+  SetBlockTap({});
+  MeterChannels = false;
+  MutedChannels.fill(false);
   OutputBuffersAllocated = false;
   DeviceReady = false;
   savedExitProc = rt::ExitProc;

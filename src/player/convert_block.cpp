@@ -1,9 +1,9 @@
 // Accumulator words to output bytes.
-#include "player/convert_block.h"
+#include "player/internal/convert_block.h"
 
 #include <cstring>
 
-#include "player/mix_tables.h"
+#include "player/internal/mix_tables.h"
 
 namespace player {
 namespace {

@@ -1,5 +1,5 @@
 // DOS memory blocks through int 21h.
-#include "player/dos_memory.h"
+#include "player/internal/dos_memory.h"
 
 #include "pc/cpu.h"
 

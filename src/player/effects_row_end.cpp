@@ -1,10 +1,10 @@
 // The effect commands' row-end handlers: they run on the row's first tick,
 // after the cell's instrument, note and volume, and do the work that happens
 // once per row (fine slides, the portamento target, the arpeggio's notes).
-#include "player/effect_helpers.h"
-#include "player/effects.h"
-#include "player/row_scratch.h"
-#include "player/sequencer.h"
+#include "player/internal/effect_helpers.h"
+#include "player/internal/effects.h"
+#include "player/internal/row_scratch.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 namespace {

@@ -1,10 +1,10 @@
 // The effect commands' row-start handlers: they run on the row's first tick,
 // before the cell's instrument, note and volume are applied, and choose the
 // sub-mode (EffectMode) the later handlers follow.
-#include "player/effect_helpers.h"
-#include "player/effects.h"
-#include "player/row_scratch.h"
-#include "player/sequencer.h"
+#include "player/internal/effect_helpers.h"
+#include "player/internal/effects.h"
+#include "player/internal/row_scratch.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 namespace {

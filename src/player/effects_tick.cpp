@@ -1,9 +1,9 @@
 // The effect commands' per-tick handlers: every tick of a row but its first,
 // for every played channel, sounding or not, right before it is mixed.
-#include "player/effect_helpers.h"
-#include "player/effects.h"
-#include "player/row_scratch.h"
-#include "player/sequencer.h"
+#include "player/internal/effect_helpers.h"
+#include "player/internal/effects.h"
+#include "player/internal/row_scratch.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 namespace {

@@ -1,5 +1,5 @@
 // Reading the instrument records in the InstrumentTable block.
-#include "player/instrument.h"
+#include "player/internal/instrument.h"
 
 namespace player {
 

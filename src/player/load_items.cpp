@@ -1,14 +1,14 @@
 // Loading one instrument header, one pattern or one sample's data.
-#include "player/load_items.h"
+#include "player/internal/load_items.h"
 
 #include <string>
 
-#include "player/instrument.h"
-#include "player/loader.h"
-#include "player/module.h"
-#include "player/module_file.h"
-#include "player/pattern_unpack.h"
-#include "player/placement.h"
+#include "player/internal/instrument.h"
+#include "player/internal/loader.h"
+#include "player/internal/module.h"
+#include "player/internal/module_file.h"
+#include "player/internal/pattern_unpack.h"
+#include "player/internal/placement.h"
 #include "rt/runtime.h"
 
 namespace player {

@@ -2,7 +2,7 @@
 // forward pass that serves whichever of the next pattern, the next instrument
 // header and the next sample lies first in the file, and, when samples had to
 // wait for the EMS reservation, a second pass for them.
-#include "player/loader.h"
+#include "player/internal/loader.h"
 
 #include <algorithm>
 #include <array>
@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "ems/ems.h"
-#include "player/control.h"
-#include "player/dos_memory.h"
-#include "player/errors.h"
-#include "player/instrument.h"
-#include "player/load_items.h"
-#include "player/module.h"
-#include "player/module_file.h"
-#include "player/placement.h"
-#include "player/s3m_header.h"
-#include "player/sequencer.h"
+#include "player/internal/control.h"
+#include "player/internal/dos_memory.h"
+#include "player/internal/instrument.h"
+#include "player/internal/load_items.h"
+#include "player/internal/module.h"
+#include "player/internal/module_file.h"
+#include "player/internal/placement.h"
+#include "player/internal/s3m_header.h"
+#include "player/internal/sequencer.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 
 namespace player {

@@ -3,7 +3,7 @@
 // 32 - (F mod 32) when F mod 32 is not 0; every step addresses its word at a
 // fixed displacement from the pass's base, so the partial pass starts with
 // the base set back by the steps it skips.
-#include "player/mix_loop.h"
+#include "player/internal/mix_loop.h"
 
 #include <array>
 #include <bit>

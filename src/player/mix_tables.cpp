@@ -1,10 +1,10 @@
 // The volume and output tables, built at every playback start.
-#include "player/mix_tables.h"
+#include "player/internal/mix_tables.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "player/module.h"
+#include "player/internal/module.h"
 
 namespace player {
 namespace {

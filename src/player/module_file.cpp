@@ -1,5 +1,5 @@
 // Reading the module file through the run-time's files.
-#include "player/module_file.h"
+#include "player/internal/module_file.h"
 
 #include "rt/runtime.h"
 
@@ -7,6 +7,7 @@ namespace player {
 namespace {
 
 rt::File file;
+uint32_t ReadPosition = 0;          // the file offset of the next byte read
 std::string openedName;             // the name that opened, for reopening
 pc::FarPtr skipBuffer{};
 

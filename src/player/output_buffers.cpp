@@ -1,11 +1,11 @@
 // Allocation of the output blocks.
-#include "player/output_buffers.h"
+#include "player/internal/output_buffers.h"
 
-#include "player/control.h"
-#include "player/dos_memory.h"
-#include "player/errors.h"
-#include "player/mix_tables.h"
-#include "player/ring_geometry.h"
+#include "player/internal/control.h"
+#include "player/internal/dos_memory.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/ring_geometry.h"
+#include "player/player.h"
 
 namespace player {
 

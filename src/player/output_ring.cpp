@@ -1,5 +1,8 @@
 // The ring and its interrupt.
-#include "player/output_ring.h"
+#include "player/internal/output_ring.h"
+
+#include <array>
+#include <utility>
 
 #include "blaster/irq.h"
 #include "blaster/output.h"
@@ -7,14 +10,15 @@
 #include "pc/cpu.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
-#include "player/control.h"
-#include "player/convert_block.h"
-#include "player/mix_tables.h"
-#include "player/output_buffers.h"
-#include "player/placement.h"
-#include "player/render.h"
-#include "player/ring_geometry.h"
-#include "player/sequencer.h"
+#include "player/internal/control.h"
+#include "player/internal/convert_block.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/output_buffers.h"
+#include "player/internal/placement.h"
+#include "player/internal/render.h"
+#include "player/internal/ring_geometry.h"
+#include "player/internal/sequencer.h"
+#include "player/player.h"
 
 namespace player {
 namespace {
@@ -22,6 +26,14 @@ namespace {
 constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint16_t kMasterCommandPort = 0x20;
 constexpr uint16_t kSlaveCommandPort = 0xA0;
+
+bool fillBusy = false;                       // a block is being mixed
+BlockTap blockTap;                           // handed every block the card has finished
+uint64_t blocksPlayed = 0;                   // since the ring started
+// Per ring block: it was filled after the song had ended.
+std::array<bool, kMaxBlockCount> filledAfterEnd{};
+// Per ring block: each channel's peak while it was mixed.
+std::array<ChannelPeaks, kMaxBlockCount> blockPeaks{};
 
 uint8_t NextIndex(uint8_t index) { return uint8_t((index + 1) & (BlockCount - 1)); }
 
@@ -60,10 +72,12 @@ void RestoreEmsMap() {
 }
 
 void MixBlock() {
-  FillBusy = true;
+  fillBusy = true;
   if (SongOver) {
     FillIndex = NextIndex(FillIndex);
     FillWithSilence(FillIndex);
+    filledAfterEnd[FillIndex] = true;
+    blockPeaks[FillIndex] = {};
   } else {
     if (UseEms) SaveEmsMap();
     RenderBlock();
@@ -72,8 +86,10 @@ void MixBlock() {
     const uint32_t offset = BlockOffsets[FillIndex] * BufferScale();
     ConvertWords(pc::Ptr(MixAccumulator), BlockBytes, pc::Ptr(DmaBuffer) + offset, blaster::SoundSetup.StereoOutput,
                  HalfRateMixing);
+    filledAfterEnd[FillIndex] = false;
+    blockPeaks[FillIndex] = RenderedPeaks;
   }
-  FillBusy = false;
+  fillBusy = false;
 }
 
 void FillRing() {
@@ -85,6 +101,12 @@ void FillRing() {
 
 void SoundInterrupt() {
   PlayIndex = NextIndex(PlayIndex);
+  if (blockTap) {
+    const uint32_t bytes = BlockBytes * BufferScale();
+    const uint8_t* block = pc::Ptr(DmaBuffer) + BlockOffsets[PlayIndex] * BufferScale();
+    blockTap(PlayedBlock{std::span<const uint8_t>(block, bytes), filledAfterEnd[PlayIndex], blocksPlayed});
+  }
+  ++blocksPlayed;
   blaster::AcknowledgeDsp();
   pc::Out(kSlaveCommandPort, kEndOfInterrupt);
   pc::Out(kMasterCommandPort, kEndOfInterrupt);
@@ -95,11 +117,21 @@ void StartRing() {
   const uint32_t ringBytes = uint32_t(BlockCount) * BlockBytes * BufferScale();
   blaster::ProgramDma(DmaBuffer.segment, DmaBuffer.offset, uint16_t(ringBytes), true);
   SongOver = false;
+  blockPeaks.fill({});
   PlayIndex = uint8_t(BlockCount - 1);
   FillIndex = BlockCount;   // not BlockCount - 1: the first block filled is block 1
   if (!blaster::SoundSetup.SixteenBitOutput) FillWithSilence(0);   // the block the card plays first
   FillRing();
+  // A song shorter than the ring ends within its first fill; those blocks
+  // still count as the song's.
+  filledAfterEnd.fill(false);
+  blocksPlayed = 0;
   blaster::StartAutoInitOutput(uint16_t(BlockBytes * BufferScale()));
 }
+
+
+void SetBlockTap(BlockTap tap) { blockTap = std::move(tap); }
+
+const ChannelPeaks& PlayedPeaks() { return blockPeaks[PlayIndex & (kMaxBlockCount - 1)]; }
 
 }  // namespace player

@@ -1,9 +1,9 @@
 // The packed row format: per entry a flag byte (low 5 bits the channel), then
 // note and instrument if bit 5 is set, volume if bit 6, command and info if
 // bit 7; a zero flag byte ends the row.
-#include "player/pattern_unpack.h"
+#include "player/internal/pattern_unpack.h"
 
-#include "player/module.h"
+#include "player/internal/module.h"
 #include "s3m/s3m_layout.h"
 
 namespace player {

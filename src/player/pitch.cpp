@@ -2,9 +2,9 @@
 // tempos into what the mixer counts.
 #include <algorithm>
 
-#include "player/control.h"
-#include "player/instrument.h"
-#include "player/sequencer.h"
+#include "player/internal/control.h"
+#include "player/internal/instrument.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 namespace {

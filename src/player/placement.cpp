@@ -1,10 +1,10 @@
 // The placement rules for patterns and samples, and their release.
-#include "player/placement.h"
+#include "player/internal/placement.h"
 
 #include <cstring>
 
 #include "pc/cpu.h"
-#include "player/dos_memory.h"
+#include "player/internal/dos_memory.h"
 #include "rt/runtime.h"
 
 namespace player {

@@ -1,22 +1,21 @@
 // The start of playback, in the order the card needs it: the interrupt
 // hooked, the output set up, the format and the tables, the sequencer at its
 // start, then the ring.
-#include "player/playback.h"
+#include "player/player.h"
 
 #include <algorithm>
 
 #include "blaster/irq.h"
 #include "blaster/output.h"
 #include "blaster/sound_setup.h"
-#include "player/control.h"
-#include "player/dos_memory.h"
-#include "player/errors.h"
-#include "player/mix_tables.h"
-#include "player/module.h"
-#include "player/output_buffers.h"
-#include "player/output_ring.h"
-#include "player/ring_geometry.h"
-#include "player/sequencer.h"
+#include "player/internal/control.h"
+#include "player/internal/dos_memory.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/module.h"
+#include "player/internal/output_buffers.h"
+#include "player/internal/output_ring.h"
+#include "player/internal/ring_geometry.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 

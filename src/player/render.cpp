@@ -2,30 +2,33 @@
 // boundary or the block's end; each channel of it is one pass of the inner
 // loop (mix_loop.h), and the end of a sample is tested once per chunk, so a
 // chunk that crosses it goes on reading the guard area behind it.
-#include "player/render.h"
+#include "player/internal/render.h"
 
 #include <algorithm>
 
 #include "blaster/sound_setup.h"
 #include "ems/ems.h"
 #include "pc/memory.h"
+#include "player/internal/channel.h"
+#include "player/internal/effects.h"
+#include "player/internal/instrument.h"
+#include "player/internal/mix_loop.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/module.h"
+#include "player/internal/output_buffers.h"
+#include "player/internal/placement.h"
+#include "player/internal/ring_geometry.h"
+#include "player/internal/sequencer.h"
+#include "player/player.h"
 #include "rt/runtime.h"
-#include "player/channel.h"
-#include "player/effects.h"
-#include "player/errors.h"
-#include "player/instrument.h"
-#include "player/mix_loop.h"
-#include "player/mix_tables.h"
-#include "player/module.h"
-#include "player/output_buffers.h"
-#include "player/placement.h"
-#include "player/ring_geometry.h"
-#include "player/sequencer.h"
 
 namespace player {
 namespace {
 
 constexpr uint32_t kEmsPage = 16384;
+
+uint16_t BlockPosition = 0;   // accumulator words of the current block already mixed
+uint16_t ChunkLength = 0;     // accumulator words of the chunk being mixed
 
 void MapSamplePage(uint16_t first, uint32_t page) {
   if (!ems::EmsMapPage(SampleHandle, uint16_t(first + page), uint8_t(page))) rt::RunError(kEmsMapRunError);
@@ -63,12 +66,23 @@ void PassSampleEnd(ChannelRecord& c) {
   c.Position -= (loops * loop) << 16;
 }
 
+// The loudest of the sample bytes from `from` to `to` (16.16 positions, the
+// bytes the chunk read and those it stepped over), after the volume.
+uint8_t SamplePeak(const uint8_t* sample, uint32_t from, uint32_t to, int volume, bool signedSamples) {
+  int loudest = 0;
+  for (uint32_t x = from >> 16; x <= (to >> 16) && x < 0x10000; ++x) {
+    const int value = signedSamples ? int(int8_t(sample[x])) : int(sample[x]) - 128;
+    loudest = std::max(loudest, value < 0 ? -value : value);
+  }
+  return uint8_t(loudest * volume / 64);
+}
+
 // The chunk's frames of one channel, from `firstWord` on.
 template <bool kStereo>
-void MixChannel(ChannelRecord& c, int firstWord, int frames) {
-  if (c.SampleSegment == 0) {
+void MixChannel(ChannelRecord& c, bool muted, uint8_t& peak, int firstWord, int frames) {
+  if (c.SampleSegment == 0 || muted) {
     // An instrument whose data never loaded plays as silence, without reading
-    // what lies at segment 0.
+    // what lies at segment 0; so does a muted channel.
     c.Position += uint32_t(frames) * c.Step;
     return;
   }
@@ -88,6 +102,10 @@ void MixChannel(ChannelRecord& c, int firstWord, int frames) {
   const MixVoice voice{sample, pc::Ptr(VolumeTable) + volume * kVolumeRowBytes, c.Position, c.Step};
   uint8_t* words = pc::Ptr(MixAccumulator) + 2 * firstWord;
   c.Position = kStereo ? MixStereoFrames(voice, words, frames) : MixMonoFrames(voice, words, frames);
+  if (MeterChannels && frames > 0) {
+    const uint32_t last = voice.position + uint32_t(frames - 1) * voice.step;
+    peak = std::max(peak, SamplePeak(sample, voice.position, last, volume, ModuleInfo.SignedSamples));
+  }
 }
 
 // The sequencer marks the song's end as it reads the last row; that row
@@ -105,6 +123,7 @@ void Render() {
     accumulator[2 * i + 1] = uint8_t(kSilentSum >> 8);
   }
   BlockPosition = 0;
+  RenderedPeaks = {};
   TickStarted = false;
   if (FramesLeftInTick == 0 && !EndsAtThisTick()) TickStep();
   const int wordsPerFrame = kStereo ? 2 : 1;
@@ -122,11 +141,11 @@ void Render() {
       if (TickStarted && TickCountdown != Speed) RunTickEffect(c);
       if (!c.Active) continue;
       if (kStereo) {
-        MixChannel<true>(c, BlockPosition + (c.ChannelType == kRightChannel ? 1 : 0), frames);
+        MixChannel<true>(c, MutedChannels[n], RenderedPeaks[n], BlockPosition + (c.ChannelType == kRightChannel ? 1 : 0), frames);
         PassSampleEnd(c);
       } else {
         PassSampleEnd(c);
-        if (c.Active) MixChannel<false>(c, BlockPosition, frames);
+        if (c.Active) MixChannel<false>(c, MutedChannels[n], RenderedPeaks[n], BlockPosition, frames);
       }
     }
     BlockPosition = uint16_t(BlockPosition + ChunkLength);

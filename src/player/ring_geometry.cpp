@@ -1,5 +1,5 @@
 // The ring geometry.
-#include "player/ring_geometry.h"
+#include "player/internal/ring_geometry.h"
 
 namespace player {
 

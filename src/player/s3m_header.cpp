@@ -1,11 +1,11 @@
 // Checking and taking the header.
-#include "player/s3m_header.h"
+#include "player/internal/s3m_header.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "player/channel.h"
-#include "player/module.h"
+#include "player/internal/channel.h"
+#include "player/internal/module.h"
 #include "s3m/s3m_layout.h"
 
 namespace player {
@@ -41,6 +41,7 @@ PlayerError TakeModuleHeader(std::span<const uint8_t, kHeaderBytes> h) {
   m.InstrumentCount = Word(h, at::kInstrumentCount);
   m.PatternCount = Word(h, at::kPatternCount);
   m.AmigaLimits = (Word(h, at::kFlags) & kAmigaLimitsFlag) != 0;
+  m.TrackerWord = cwtv;
   m.TrackerVersion = TrackerVersionNumber(cwtv);
   uint16_t sampleFormat = Word(h, at::kSampleFormat);
   m.SignedSamples = sampleFormat == s3m::kSignedSamples;

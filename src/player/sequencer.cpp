@@ -1,18 +1,18 @@
 // The row step and the order walk: which row plays, what each of its cells
 // does to its channel, and which row and order position come next.
-#include "player/sequencer.h"
+#include "player/internal/sequencer.h"
 
 #include "ems/ems.h"
 #include "pc/memory.h"
+#include "player/internal/control.h"
+#include "player/internal/effect_helpers.h"
+#include "player/internal/effects.h"
+#include "player/internal/instrument.h"
+#include "player/internal/placement.h"
+#include "player/internal/row_scratch.h"
+#include "player/internal/song_passes.h"
+#include "player/player.h"
 #include "rt/runtime.h"
-#include "player/control.h"
-#include "player/effect_helpers.h"
-#include "player/effects.h"
-#include "player/errors.h"
-#include "player/instrument.h"
-#include "player/placement.h"
-#include "player/row_scratch.h"
-#include "player/song_end.h"
 
 namespace player {
 namespace {
@@ -176,14 +176,17 @@ void PlayRow() {
   Scratch.jumpPending = Scratch.breakPending = Scratch.loopPending = Scratch.globalVolumePending = false;
   Scratch.repeatRow = PatternDelay != 0;
   PlayedRow = Row;
+  if (!Scratch.repeatRow) NoteRowStart();
   const uint8_t pattern = OrderList[OrderPosition];
   if (pattern >= kOrderSkip) {
     NextOrder();
+    NoteNextPosition();
     return;
   }
   const pc::FarPtr start = PatternStart(pattern);
   if (start.IsNull()) {
     NextRow();
+    NoteNextPosition();
     return;
   }
   const uint8_t channels = ModuleInfo.ChannelCount;
@@ -198,6 +201,7 @@ void PlayRow() {
   // or loop of the row acts after its last repetition.
   if (PatternDelay > 1) return;
   ChooseNextRow();
+  NoteNextPosition();
 }
 
 void ResetWaveforms() {
@@ -235,6 +239,19 @@ void StartSequencer() {
   SongStopped = false;
   FramesLeftInTick = 0;
   ResetWaveforms();
+  ResetPasses();
+}
+
+void StartFromOrder(uint8_t order) {
+  Row = 0;
+  TickCountdown = 1;
+  PatternDelay = 0;
+  PatternLoopActive = false;
+  SongStopped = false;
+  OrderPosition = order;
+  EnterOrder();
+  if (!SongStopped && OrderList[OrderPosition] >= kOrderSkip) NextOrder();
+  ResetPasses();
 }
 
 void SequenceTick() {

@@ -1,9 +1,9 @@
 // The song-end rule: which order position is the song's last.
-#include "player/song_end.h"
+#include "player/player.h"
 
-#include "player/control.h"
-#include "player/module.h"
-#include "player/sequencer.h"
+#include "player/internal/control.h"
+#include "player/internal/module.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 

@@ -1,8 +1,8 @@
 // The choice of sound device, joined to the setup screen's method.
-#include "player/sound_device.h"
+#include "player/player.h"
 
 #include "blaster/detection.h"
-#include "player/control.h"
+#include "player/internal/control.h"
 
 namespace player {
 

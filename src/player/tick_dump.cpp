@@ -1,10 +1,10 @@
 // The per-tick dump of the sequencer's state.
-#include "player/tick_dump.h"
+#include "player/player.h"
 
 #include <cstdio>
 
-#include "player/module.h"
-#include "player/sequencer.h"
+#include "player/internal/module.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "player/effects.h"
+#include "player/internal/effects.h"
 
 namespace player {
 

@@ -41,6 +41,10 @@ constexpr uint8_t kS3mFileType = 16;
 constexpr std::string_view kSignature = "SCRM";
 constexpr uint8_t kPanningPresent = 0xFC;
 constexpr int kChannelSlots = 32;
+constexpr uint8_t kChannelUnused = 0xFF;  // a channel setting: the channel is off
+// Order list entries that name no pattern.
+constexpr uint8_t kOrderSkip = 0xFE;      // passed over ("+++")
+constexpr uint8_t kOrderEnd = 0xFF;       // the song ends here ("---")
 constexpr uint16_t kSignedSamples = 1;
 constexpr uint16_t kUnsignedSamples = 2;
 
@@ -74,6 +78,13 @@ constexpr uint8_t kLoopedFlag = 0x01;
 // and info (bit 7).
 constexpr int kRowsPerPattern = 64;
 constexpr uint8_t kRowEnd = 0;
+// A cell's markers: the note byte when there is no note or the note is cut,
+// the volume byte when there is no volume, the command byte when there is no
+// command (0 also means none).
+constexpr uint8_t kNoNote = 0xFF;
+constexpr uint8_t kNoteCut = 0xFE;
+constexpr uint8_t kNoVolume = 0xFF;
+constexpr uint8_t kNoCommand = 0xFF;
 constexpr uint8_t kChannelMask = 0x1F;
 constexpr uint8_t kNoteAndInstrument = 0x20;
 constexpr uint8_t kVolume = 0x40;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "player/order_position.h"
+#include "player/player.h"
 #include "scenes/lit_scene.h"
 #include "settings/settings.h"
 #include "timer/timer.h"

@@ -11,7 +11,7 @@
 #include "data/sprite_layout.h"
 #include "pc/cpu.h"
 #include "pc/memory.h"
-#include "player/order_position.h"
+#include "player/player.h"
 #include "scenes/rasteriser.h"
 #include "scenes/transform.h"
 #include "settings/settings.h"

@@ -9,7 +9,7 @@
 
 #include "data/scene_models.h"
 #include "pc/cpu.h"
-#include "player/order_position.h"
+#include "player/player.h"
 #include "scenes/transform.h"
 #include "timer/timer.h"
 #include "vga/draw.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "data/scene_models.h"
-#include "player/order_position.h"
+#include "player/player.h"
 #include "scenes/rasteriser.h"
 #include "scenes/transform.h"
 #include "timer/timer.h"

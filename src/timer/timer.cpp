@@ -3,8 +3,10 @@
 // whose tick count then runs that much faster.
 #include "timer/timer.h"
 
+#include "pc/bios.h"
 #include "pc/cpu.h"
 #include "pc/memory.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 #include "rt/runtime.h"
 
@@ -12,13 +14,9 @@ namespace timer {
 namespace {
 
 constexpr uint8_t kClockVector = 0x08;
-constexpr uint16_t kPitCounter0Port = 0x40;
-constexpr uint16_t kPitControlPort = 0x43;
 // Counter 0, low byte then high byte, mode 3 (square wave), binary.
 constexpr uint8_t kCounter0SquareWave = 0x36;
-constexpr uint16_t kPicCommandPort = 0x20;
-constexpr uint8_t kNonSpecificEoi = 0x20;
-constexpr rt::Extended kPitInputHz = 1193180;
+constexpr rt::Extended kPitInputHz = pc::kPitHz;
 constexpr rt::Extended kBiosTicksPerSecond = 18.2L;
 // Counter value when the service is removed: 65535, about 18.2068 Hz.
 constexpr uint16_t kRemovedDivisor = 0xFFFF;
@@ -37,7 +35,7 @@ void ClockInterrupt(pc::Regs& r) {
     pc::CallInterruptHandler(SavedClockVector, r);
   } else {
     ++ChainCounter;
-    pc::Out(kPicCommandPort, kNonSpecificEoi);
+    pc::Out(pc::kPicMasterCommandPort, pc::kEndOfInterrupt);
   }
   // Interrupts on again before the return, so one that came in meanwhile
   // (the sound card's) is taken here, nested, rather than after it.
@@ -60,9 +58,9 @@ void SetClockVector(pc::FarPtr handler) {
 }
 
 void ProgramCounter0(uint16_t divisor) {
-  pc::Out(kPitControlPort, kCounter0SquareWave);
-  pc::Out(kPitCounter0Port, uint8_t(divisor));
-  pc::Out(kPitCounter0Port, uint8_t(divisor >> 8));
+  pc::Out(pc::kPitControlPort, kCounter0SquareWave);
+  pc::Out(pc::kPitCounter0Port, uint8_t(divisor));
+  pc::Out(pc::kPitCounter0Port, uint8_t(divisor >> 8));
 }
 
 }  // namespace

@@ -6,19 +6,14 @@
 
 #include "pc/cpu.h"
 #include "pc/memory.h"
+#include "pc/port_map.h"
 #include "pc/ports.h"
 #include "rt/runtime.h"
 
 namespace vga {
 namespace {
 
-constexpr uint16_t kDacReadIndexPort = 0x3C7;
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
-constexpr uint16_t kInputStatusPort = 0x3DA;
-constexpr uint8_t kVerticalRetraceBit = 0x08;
-
-bool InRetrace() { return (pc::In(kInputStatusPort) & kVerticalRetraceBit) != 0; }
+bool InRetrace() { return (pc::In(pc::kInputStatusPort) & pc::kVerticalRetraceBit) != 0; }
 
 }  // namespace
 
@@ -48,17 +43,17 @@ void WaitRetrace() {
 }
 
 void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  pc::Out(kDacWriteIndexPort, index);
-  pc::Out(kDacDataPort, red);
-  pc::Out(kDacDataPort, green);
-  pc::Out(kDacDataPort, blue);
+  pc::Out(pc::kDacWriteIndexPort, index);
+  pc::Out(pc::kDacDataPort, red);
+  pc::Out(pc::kDacDataPort, green);
+  pc::Out(pc::kDacDataPort, blue);
 }
 
 void GetPaletteEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
-  pc::Out(kDacReadIndexPort, index);
-  red = pc::In(kDacDataPort);
-  green = pc::In(kDacDataPort);
-  blue = pc::In(kDacDataPort);
+  pc::Out(pc::kDacReadIndexPort, index);
+  red = pc::In(pc::kDacDataPort);
+  green = pc::In(pc::kDacDataPort);
+  blue = pc::In(pc::kDacDataPort);
 }
 
 void StartVga() { Palette.fill(0); }

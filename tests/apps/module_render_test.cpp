@@ -83,29 +83,39 @@ TEST(ModuleRender, TheSongEndsAfterItsLastRowHasPlayed) {
   EXPECT_EQ(thrice.result.frames, ((songFrames + 2 * 64 * 3 * 757) / 650 + 1) * 650 + 650);
 }
 
-// Without a time asked for, a song that never ends is cut after a pass of
-// the limit's length; the repetitions of a song that ends play in full
-// however long they make it together.
-TEST(ModuleRender, TheLimitOfAnEndlessSongHoldsForEachPass) {
+// Without a time asked for, a song that goes back by itself ends where it
+// comes back to a row it has played, after as many more passes as asked; the
+// repetitions of a song that ends play in full however long they make it
+// together; and a pass longer than the limit is cut there.
+TEST(ModuleRender, ASongThatGoesBackByItselfEndsAfterItsPasses) {
   loader_test::Drive drive;
   s3m_test::Module m = ManySamples();
   m.initialSpeed = 3;
   m.initialTempo = 150;   // 64 rows of 3 ticks of 757 frames: 3.2 seconds a pass
   drive.Put("ENDS.S3M", s3m_test::Build(m));
   m.patterns[0].rows[40].push_back(s3m_test::Entry{0}.WithCommand('B', 0));
-  drive.Put("ENDLESS.S3M", s3m_test::Build(m));
+  drive.Put("GOESBACK.S3M", s3m_test::Build(m));
+  const auto blocksOf = [](uint64_t songFrames) { return (songFrames / 650 + 1) * 650 + 650; };
   apps::RenderRequest request;
   request.passLimitSeconds = 5;
   request.module = drive.path() / "ENDS.S3M";
   request.loops = 3;
   const Rendered fourTimes = Render(request);
   EXPECT_EQ(fourTimes.result.outcome, apps::RenderOutcome::Rendered);
-  EXPECT_EQ(fourTimes.result.frames, ((4 * 64 * 3 * 757) / 650 + 1) * 650 + 650);
-  request.module = drive.path() / "ENDLESS.S3M";
+  EXPECT_EQ(fourTimes.result.frames, blocksOf(4 * 64 * 3 * 757));
+  request.module = drive.path() / "GOESBACK.S3M";
+  for (const int loops : {0, 2}) {
+    SCOPED_TRACE(loops);
+    request.loops = loops;
+    const Rendered passes = Render(request);
+    EXPECT_EQ(passes.result.outcome, apps::RenderOutcome::Rendered);
+    EXPECT_EQ(passes.result.frames, blocksOf(uint64_t(loops + 1) * 41 * 3 * 757));   // rows 0 to 40 a pass
+  }
   request.loops = 0;
-  const Rendered endless = Render(request);
-  EXPECT_EQ(endless.result.outcome, apps::RenderOutcome::EndlessSong);
-  EXPECT_EQ(endless.result.frames, (5 * 45454 + 649) / 650 * 650);   // in whole blocks
+  request.passLimitSeconds = 1;
+  const Rendered cut = Render(request);
+  EXPECT_EQ(cut.result.outcome, apps::RenderOutcome::EndlessSong);
+  EXPECT_EQ(cut.result.frames, (45454 + 649) / 650 * 650);   // in whole blocks
 }
 
 struct CardCase {

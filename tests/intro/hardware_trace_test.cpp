@@ -13,7 +13,7 @@
 #include "intro/intro.h"
 #include "pc/sound_card.h"
 #include "pc/vga_card.h"
-#include "player/order_position.h"
+#include "player/player.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "pc/pit.h"
 #include "pc/ports.h"
 #include "pc/vga_card.h"
-#include "player/order_position.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "settings/settings.h"
 #include "support/scratch_dir.h"

@@ -10,8 +10,8 @@
 #include "stepped_module.h"
 #include "guard_check.h"
 #include "score.h"
-#include "player/placement.h"
-#include "player/sequencer.h"
+#include "player/internal/placement.h"
+#include "player/internal/sequencer.h"
 #include "settings/settings.h"
 
 namespace {

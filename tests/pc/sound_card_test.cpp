@@ -266,4 +266,39 @@ TEST(SoundCard, TheSpeakerGatesTheOlderCardsOnly) {
   }
 }
 
+// A driver that takes an older card for a 16-series one sends it commands it
+// does not know: each is one byte, the next byte a command again, and nothing
+// of them plays or changes the rate.
+TEST(SoundCard, TheOlderCardsIgnoreTheSixteenSeriesCommands) {
+  struct Older {
+    SoundCardType type;
+    uint8_t major;
+  };
+  for (Older card : {Older{SoundCardType::Sb1, 1}, Older{SoundCardType::Sb2, 2}, Older{SoundCardType::SbPro, 3}}) {
+    for (uint8_t command : {uint8_t(0x41), uint8_t(0xB6), uint8_t(0xC6)}) {
+      SCOPED_TRACE(testing::Message() << "card " << int(card.type) << ", command " << std::hex << int(command));
+      pc::Boot(CardConfig(card.type));
+      IrqCounter irqs;
+      irqs.Install(true);
+      ASSERT_TRUE(ResetDsp(kBase));
+      card_test::ProgramDma8(1, kRing, 1000, true);
+      WriteDsp(kBase, 0x40);
+      WriteDsp(kBase, 206);   // 20000 Hz
+      WriteDsp(kBase, 0x48);
+      WriteDsp(kBase, 99);    // blocks of 100 bytes
+      WriteDsp(kBase, 0);
+      WriteDsp(kBase, command);
+      WriteDsp(kBase, 0xE1);
+      EXPECT_EQ(ReadDsp(kBase), card.major) << "the byte after it is a command";
+      ReadDsp(kBase);
+      pc::Delay(20 * pc::kMillisecond);
+      EXPECT_EQ(irqs.count, 0) << "nothing plays";
+      EXPECT_EQ(pc::DmaChannel(1).currentCount, 999);
+      WriteDsp(kBase, 0x1C);
+      pc::Delay(50 * pc::kMillisecond);
+      EXPECT_NEAR(irqs.count, 10, 1) << "at the time constant's rate";
+    }
+  }
+}
+
 }  // namespace

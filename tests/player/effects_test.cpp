@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "player/sequencer.h"
+#include "player/internal/sequencer.h"
 #include "song_stepper.h"
 
 namespace {

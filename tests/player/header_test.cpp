@@ -2,10 +2,10 @@
 // and every file the loader refuses before it reads an item.
 #include <gtest/gtest.h>
 
-#include "player/channel.h"
-#include "player/errors.h"
-#include "player/module.h"
-#include "player/s3m_header.h"
+#include "player/internal/channel.h"
+#include "player/internal/module.h"
+#include "player/internal/s3m_header.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
 #include "support/s3m_builder.h"

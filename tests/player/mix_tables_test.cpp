@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "player/convert_block.h"
-#include "player/mix_loop.h"
-#include "player/mix_tables.h"
-#include "player/module.h"
+#include "player/internal/convert_block.h"
+#include "player/internal/mix_loop.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/module.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "player/errors.h"
-#include "player/module.h"
-#include "player/pattern_unpack.h"
+#include "player/internal/module.h"
+#include "player/internal/pattern_unpack.h"
+#include "player/player.h"
 #include "support/machine_harness.h"
 #include "support/s3m_builder.h"
 

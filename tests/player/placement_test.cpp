@@ -6,11 +6,11 @@
 
 #include "pc/cpu.h"
 #include "pc/emulated_ems.h"
-#include "player/errors.h"
-#include "player/instrument.h"
-#include "player/loader.h"
-#include "player/module.h"
-#include "player/placement.h"
+#include "player/internal/instrument.h"
+#include "player/internal/loader.h"
+#include "player/internal/module.h"
+#include "player/internal/placement.h"
+#include "player/player.h"
 #include "support/machine_harness.h"
 #include "support/s3m_builder.h"
 

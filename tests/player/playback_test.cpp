@@ -13,21 +13,17 @@
 #include "pc/emulated_ems.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
-#include "player/control.h"
-#include "player/errors.h"
-#include "player/loader.h"
-#include "player/mix_tables.h"
-#include "player/module.h"
-#include "player/order_position.h"
-#include "player/output_buffers.h"
-#include "player/output_ring.h"
-#include "player/placement.h"
-#include "player/playback.h"
-#include "player/render.h"
-#include "player/ring_geometry.h"
-#include "player/sequencer.h"
-#include "player/song_end.h"
-#include "player/sound_device.h"
+#include "player/internal/control.h"
+#include "player/internal/loader.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/module.h"
+#include "player/internal/output_buffers.h"
+#include "player/internal/output_ring.h"
+#include "player/internal/placement.h"
+#include "player/internal/render.h"
+#include "player/internal/ring_geometry.h"
+#include "player/internal/sequencer.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
 #include "support/s3m_builder.h"
@@ -89,6 +85,61 @@ class PlaybackTest : public testing::Test {
   }
   loader_test::Drive drive_;
 };
+
+// The tap sees every block the card finishes, before its refill, in order:
+// the silent block 0, then the ring's blocks as they were filled; the
+// channel view's peak belongs to the block the card has just finished.
+TEST_F(PlaybackTest, TheTapSeesEachBlockTheCardFinishedAndTheChannelViewItsPeak) {
+  std::vector<std::vector<uint8_t>> ring, tapped;
+  std::vector<uint64_t> numbers;
+  std::vector<uint8_t> peaks;
+  Play(ToneModule(), [&] {
+    player::SetChannelMetering(true);
+    StartMusic(true);
+    for (int k = 0; k < player::BlockCount; ++k) ring.push_back(RingBlock(k));
+    player::SetBlockTap([&](const player::PlayedBlock& block) {
+      tapped.emplace_back(block.bytes.begin(), block.bytes.end());
+      numbers.push_back(block.number);
+      EXPECT_FALSE(block.afterSongEnd);
+      peaks.push_back(player::Channel(0).peak);
+    });
+    WaitFor(100 * pc::kMillisecond);
+    player::SetBlockTap({});
+    const player::ChannelState channel = player::Channel(0);
+    EXPECT_TRUE(channel.played);
+    EXPECT_TRUE(channel.active);
+    EXPECT_EQ(channel.note, 0x50);
+    EXPECT_EQ(channel.instrument, 1);
+    EXPECT_EQ(channel.volume, 63);
+    EXPECT_EQ(player::Channel(1).peak, 0) << "a channel that plays nothing";
+    player::StopPlayback();
+  });
+  ASSERT_GE(tapped.size(), 4u);
+  for (size_t k = 0; k < tapped.size(); ++k) {
+    EXPECT_EQ(numbers[k], k);
+    EXPECT_TRUE(tapped[k] == ring[k]) << "block " << k;
+  }
+  // Peaks are measured as the block is filled: block 0 was filled before the
+  // music, the tap runs before the refill (the finished block's own peak).
+  EXPECT_EQ(peaks[0], 0);
+  EXPECT_EQ(peaks[1], 127 * 63 / 64);   // the top sample byte, unsigned 255: +127
+}
+
+// A muted channel is not heard, and comes back where it would be.
+TEST_F(PlaybackTest, AMutedChannelIsSilentAndPlaysOnUnheard) {
+  Play(ToneModule(), [&] {
+    player::SetChannelMetering(true);
+    player::SetChannelMuted(0, true);
+    StartMusic(true);
+    EXPECT_TRUE(player::ChannelMuted(0));
+    for (int k = 1; k < player::BlockCount; ++k) EXPECT_TRUE(AllSilent(RingBlock(k))) << "block " << k;
+    player::SetChannelMuted(0, false);
+    WaitFor(20 * pc::kMillisecond);
+    EXPECT_TRUE(player::Channel(0).active);
+    EXPECT_GT(player::Channel(0).peak, 0);
+    player::StopPlayback();
+  });
+}
 
 // Block 0 is what the card plays first; the first fill starts at block 1.
 TEST_F(PlaybackTest, TheMusicStartsInBlockOneAfterASilentBlockZero) {

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "player/channel.h"
-#include "player/instrument.h"
-#include "player/module.h"
-#include "player/placement.h"
+#include "player/internal/channel.h"
+#include "player/internal/instrument.h"
+#include "player/internal/module.h"
+#include "player/internal/placement.h"
 #include "support/machine_harness.h"
 
 namespace {

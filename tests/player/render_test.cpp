@@ -7,14 +7,14 @@
 
 #include "blaster/sound_setup.h"
 #include "pc/memory.h"
-#include "player/channel.h"
-#include "player/dos_memory.h"
-#include "player/mix_tables.h"
-#include "player/module.h"
-#include "player/output_buffers.h"
-#include "player/render.h"
-#include "player/ring_geometry.h"
-#include "player/sequencer.h"
+#include "player/internal/channel.h"
+#include "player/internal/dos_memory.h"
+#include "player/internal/mix_tables.h"
+#include "player/internal/module.h"
+#include "player/internal/output_buffers.h"
+#include "player/internal/render.h"
+#include "player/internal/ring_geometry.h"
+#include "player/internal/sequencer.h"
 #include "support/machine_harness.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "player/errors.h"
-#include "player/instrument.h"
-#include "player/module.h"
+#include "player/internal/instrument.h"
+#include "player/internal/module.h"
+#include "player/player.h"
 #include "support/machine_harness.h"
 #include "support/s3m_builder.h"
 

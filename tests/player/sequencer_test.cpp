@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pc/cpu.h"
-#include "player/errors.h"
-#include "player/sequencer.h"
+#include "player/internal/sequencer.h"
+#include "player/player.h"
 #include "song_stepper.h"
 
 namespace {
@@ -219,6 +219,25 @@ TEST(PatternsInEms, ARowMapsItsPageAndAFailedMappingEndsTheProgram) {
   ASSERT_EQ(steps.ticks.size(), 70u) << "the tick that cannot map its pattern ends the program";
   EXPECT_EQ(steps.exitCode, player::kEmsMapRunError);
   EXPECT_EQ(steps.at(64, 0).Period, 856) << "pattern 1 read through the page frame";
+}
+
+// A sampled instrument whose data never loaded plays as silence, but its
+// note starts as any other: a tone portamento on the next row slides from it
+// instead of starting its own note.
+TEST(Notes, ANoteOfAnInstrumentWithoutSampleDataSoundsSilentlyAndAPortamentoSlidesFromIt) {
+  Module m = OnePatternSong();
+  s3m_test::Instrument noData = s3m_test::Sampled(s3m_test::Ramp(4000));
+  noData.noSampleData = true;
+  m.instruments = {noData};
+  m.patterns[0].rows[0] = {Cell(0, 0x40, 1)};                    // C-4
+  m.patterns[0].rows[1] = {Cell(0, 0x42, 0, -1, Cmd('G'), 0x10)};   // slide to D-4, 16 a tick
+  const Steps steps = StepSong(m, 8);
+  EXPECT_EQ(steps.at(0, 0).SampleSegment, 0) << "no sample data";
+  EXPECT_TRUE(steps.at(0, 0).Active);
+  EXPECT_EQ(steps.at(0, 0).Period, PeriodOf(0x40));
+  EXPECT_EQ(steps.at(6, 0).Period, PeriodOf(0x40)) << "the slide's row keeps the note's pitch";
+  EXPECT_EQ(steps.at(7, 0).Period, PeriodOf(0x40) - 64) << "and slides on its ticks";
+  EXPECT_EQ(steps.at(7, 0).PortaTarget, PeriodOf(0x42));
 }
 
 TEST(Notes, WithoutAUsableInstrumentANoteLeavesThePeriod0) {

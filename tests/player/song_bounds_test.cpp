@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "player/control.h"
-#include "player/sequencer.h"
+#include "player/internal/control.h"
+#include "player/internal/sequencer.h"
 #include "song_stepper.h"
 #include "support/song_steps.h"
 

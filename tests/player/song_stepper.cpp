@@ -1,9 +1,9 @@
 // The song stepper of the sequencer's tests.
 #include "song_stepper.h"
 
-#include "player/control.h"
-#include "player/module.h"
-#include "player/sequencer.h"
+#include "player/internal/control.h"
+#include "player/internal/module.h"
+#include "player/internal/sequencer.h"
 
 namespace sequencer_test {
 

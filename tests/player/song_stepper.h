@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "player/channel.h"
+#include "player/internal/channel.h"
 #include "support/machine_harness.h"
 #include "support/s3m_builder.h"
 

@@ -4,8 +4,8 @@
 #include "blaster/sound_setup.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
-#include "player/control.h"
-#include "player/sound_device.h"
+#include "player/internal/control.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "player/control.h"
-#include "player/sequencer.h"
-#include "player/tick_dump.h"
+#include "player/internal/control.h"
+#include "player/internal/sequencer.h"
+#include "player/player.h"
 #include "song_stepper.h"
 
 namespace {

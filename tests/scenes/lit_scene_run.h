@@ -9,7 +9,7 @@
 
 #include "pc/machine.h"
 #include "pc/vga_card.h"
-#include "player/order_position.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "scenes/lit_scene.h"
 #include "settings/settings.h"

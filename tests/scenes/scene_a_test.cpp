@@ -11,14 +11,14 @@
 #include "pc/machine.h"
 #include "pc/pit.h"
 #include "pc/vga_card.h"
-#include "player/order_position.h"
+#include "player/player.h"
 #include "rt/runtime.h"
 #include "scenes/scene_a.h"
 #include "settings/settings.h"
 #include "support/page_machine.h"
+#include "support/test_host.h"
 #include "timer/timer.h"
 #include "vga/sprite_sheet.h"
-#include "support/test_host.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The bounds the sequencer must keep, checked tick by tick.
 #include "support/song_steps.h"
 
-#include "player/channel.h"
-#include "player/control.h"
-#include "player/module.h"
-#include "player/sequencer.h"
+#include "player/internal/channel.h"
+#include "player/internal/control.h"
+#include "player/internal/module.h"
+#include "player/internal/sequencer.h"
 
 namespace song_steps {
 namespace {

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdio>
 
-#include "player/placement.h"
-#include "player/sequencer.h"
+#include "player/internal/placement.h"
+#include "player/internal/sequencer.h"
 
 namespace music {
 namespace {

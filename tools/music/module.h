@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "s3m/s3m_layout.h"
+
 namespace music {
 
-constexpr int kRowsPerPattern = 64;
-constexpr int kMaxChannels = 32;
-constexpr uint8_t kNoNote = 0xFF;
-constexpr uint8_t kNoteCut = 0xFE;
-constexpr uint8_t kNoVolume = 0xFF;
-constexpr uint8_t kOrderEnd = 0xFF;
-constexpr uint8_t kChannelUnused = 0xFF;
+using s3m::kChannelUnused;
+using s3m::kNoNote;
+using s3m::kNoteCut;
+using s3m::kNoVolume;
+using s3m::kOrderEnd;
+using s3m::kOrderSkip;
+using s3m::kRowsPerPattern;
+constexpr int kMaxChannels = s3m::kChannelSlots;
 // Sample data that a player can place in one real-mode segment beside its guard area.
 constexpr uint32_t kMaxPlayableBytes = 64511;
 

@@ -28,7 +28,7 @@ struct Walk {
 
 int LastPlayableOrder(const Module& module) {
   int last = static_cast<int>(module.orders.size()) - 1;
-  while (last > 0 && module.orders[static_cast<size_t>(last)] >= 254) --last;
+  while (last > 0 && module.orders[static_cast<size_t>(last)] >= kOrderSkip) --last;
   return last;
 }
 
@@ -42,7 +42,7 @@ bool NextOrder(Walk& walk) {
       walk.order = 0;
       wrapped = true;
     }
-  } while (walk.module.orders[static_cast<size_t>(walk.order)] >= 254);
+  } while (walk.module.orders[static_cast<size_t>(walk.order)] >= kOrderSkip);
   return !wrapped;
 }
 

@@ -14,15 +14,11 @@
 #include "apps/s3m_info/error_meaning.h"
 #include "apps/s3m_info/module_report.h"
 #include "apps/s3m_info/open_failure.h"
-#include "ems/ems.h"
 #include "intro/fatal_error.h"
 #include "pc/machine.h"
-#include "player/control.h"
-#include "player/errors.h"
-#include "player/loader.h"
-#include "player/sequencer.h"
-#include "player/tick_dump.h"
+#include "player/player.h"
 #include "rt/runtime.h"
+#include "sound/start_sound.h"
 
 namespace {
 
@@ -67,9 +63,8 @@ std::optional<uint16_t> ReadTrackerWord(const std::filesystem::path& file) {
 
 // --ticks: the song stepped as playback would step it, at the mix rate asked for.
 void PrintTickDump(const s3m_info::InfoOptions& options) {
-  player::MixRate = options.rate.value_or(s3m_info::kDefaultTickRate);
   player::LoopSong = options.loop;
-  player::StartSequencer();
+  player::StartStepping(options.rate.value_or(s3m_info::kDefaultTickRate));
   std::printf("%s\n", player::kTickDumpHeader);
   player::DumpTicks(*options.ticks, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
 }
@@ -112,8 +107,7 @@ int main(int argc, char** argv) {
   bool loaded = false;
   player::PlayerError code = player::kNoError;
   rt::RunProgram([&] {
-    ems::EmsStart();
-    player::InitPlayer();
+    sound::StartSoundUnits();
     loaded = player::LoadModule(name);
     code = player::LoadError;
     host.EndLine();

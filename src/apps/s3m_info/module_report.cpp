@@ -7,10 +7,9 @@
 #include "ems/ems.h"
 #include "pc/cp437.h"
 #include "pc/emulated_ems.h"
-#include "player/instrument.h"
-#include "player/module.h"
-#include "player/placement.h"
+#include "player/player.h"
 #include "rt/runtime.h"
+#include "s3m/s3m_layout.h"
 
 namespace s3m_info {
 namespace {
@@ -21,24 +20,24 @@ std::string Hex(unsigned value, int digits = 4) {
   return text;
 }
 
-std::string PatternPlace(player::PatternRef ref) {
-  if (ref == 0) return "none";
-  if (!player::PatternInEms(ref)) return "DOS segment " + Hex(ref);
-  return "EMS page " + std::to_string(player::PatternEmsPage(ref)) + " slot " +
-         std::to_string(player::PatternEmsSlot(ref)) + " (" + Hex(ref) + ")";
+std::string PatternPlace(const player::MemoryPlace& place) {
+  if (!place.present) return "none";
+  if (!place.inEms) return "DOS segment " + Hex(place.word);
+  return "EMS page " + std::to_string(place.emsPage) + " slot " + std::to_string(place.emsSlot) + " (" +
+         Hex(place.word) + ")";
 }
 
-std::string SamplePlace(player::SampleSegmentWord where, uint32_t playable) {
-  if (where == 0) return "none";
-  if (!player::SampleInEms(where)) return "DOS segment " + Hex(where);
-  const unsigned first = player::SampleEmsPage(where);
-  const unsigned pages = player::SamplePages(playable);
-  std::string place = "EMS page " + std::to_string(first);
+std::string SamplePlace(const player::MemoryPlace& place) {
+  if (!place.present) return "none";
+  if (!place.inEms) return "DOS segment " + Hex(place.word);
+  const unsigned first = place.emsPage;
+  const unsigned pages = place.emsPages;
+  std::string text = "EMS page " + std::to_string(first);
   if (pages > 1) {
-    place += '-';
-    place += std::to_string(first + pages - 1);
+    text += '-';
+    text += std::to_string(first + pages - 1);
   }
-  return place + " (" + Hex(where) + ")";
+  return text + " (" + Hex(place.word) + ")";
 }
 
 std::string HandleLine(const char* what, uint16_t handle) {
@@ -57,14 +56,14 @@ std::string TrackerLine(std::optional<uint16_t> cwtv) {
     const std::string name = TrackerName(*cwtv);
     line = Hex(*cwtv) + ", " + (name.empty() ? "a tracker not known here" : name) + "; ";
   }
-  return line + "the intro prints \"ST" + rt::FormatFixed(player::ModuleInfo.TrackerVersion, 4, 2) + "\"";
+  return line + "the intro prints \"ST" + rt::FormatFixed(player::LoadedModule().TrackerVersion, 4, 2) + "\"";
 }
 
 }  // namespace
 
 void PrintModule(std::optional<uint16_t> cwtv) {
   using namespace player;
-  const ModuleInfoRecord& m = ModuleInfo;
+  const ModuleInfoRecord& m = LoadedModule();
   std::printf("Title:           %s\n", pc::Cp437ToUtf8(m.Title).c_str());
   std::printf("Tracker:         %s\n", TrackerLine(cwtv).c_str());
   std::printf("Orders: %u  Instruments: %u  Patterns: %u\n", m.OrderCount, m.InstrumentCount, m.PatternCount);
@@ -74,30 +73,34 @@ void PrintModule(std::optional<uint16_t> cwtv) {
               m.InitialTempo, m.Amplification);
   std::printf("Order list:");
   for (int i = 0; i < m.OrderCount; ++i) {
-    const uint8_t entry = OrderList[i];
-    if (entry == kOrderSkip) {
+    const uint8_t entry = OrderEntry(i);
+    if (entry == s3m::kOrderSkip) {
       std::printf(" +++");
-    } else if (entry == kOrderEnd) {
+    } else if (entry == s3m::kOrderEnd) {
       std::printf(" ---");
     } else {
       std::printf(" %u", entry);
     }
   }
   std::printf("\nPatterns:%s\n", m.PatternCount == 0 ? " none" : "");
-  for (int p = 0; p < m.PatternCount; ++p) std::printf("  %2d  %s\n", p, PatternPlace(PatternTable[p]).c_str());
+  for (int p = 0; p < m.PatternCount; ++p) std::printf("  %2d  %s\n", p, PatternPlace(player::PatternPlace(p)).c_str());
   bool anySample = false;
-  for (int n = 1; n <= m.InstrumentCount; ++n) anySample = anySample || InstrumentType(n) == kSampledInstrument;
+  for (int n = 1; n <= m.InstrumentCount; ++n) {
+    anySample = anySample || Instrument(n).type == s3m::kSampledInstrument;
+  }
   std::printf("Samples:%s\n", anySample ? "" : " none");
   for (int n = 1; n <= m.InstrumentCount; ++n) {
-    if (InstrumentType(n) != kSampledInstrument) continue;
-    const uint32_t playable = PlayableLength(n);
-    std::printf("  %2d  %-24s %6u bytes%s\n", n, SamplePlace(InstrumentSampleSegment(n), playable).c_str(), playable,
-                InstrumentLooped(n) ? ", looped" : "");
+    const InstrumentView instrument = Instrument(n);
+    if (instrument.type != s3m::kSampledInstrument) continue;
+    std::printf("  %2d  %-24s %6u bytes%s\n", n, SamplePlace(instrument.sample).c_str(), instrument.playable,
+                instrument.looped ? ", looped" : "");
   }
-  if (PatternHandleAllocated) {
-    std::printf("%s\n%s\n", HandleLine("Pattern", PatternHandle).c_str(), HandleLine("Map-save", MapSaveHandle).c_str());
+  const EmsHandles handles = ModuleEmsHandles();
+  if (handles.patternsAsked) {
+    std::printf("%s\n%s\n", HandleLine("Pattern", handles.patterns).c_str(),
+                HandleLine("Map-save", handles.mapSave).c_str());
   }
-  if (SampleHandleAllocated) std::printf("%s\n", HandleLine("Sample", SampleHandle).c_str());
+  if (handles.samplesAsked) std::printf("%s\n", HandleLine("Sample", handles.samples).c_str());
 }
 
 }  // namespace s3m_info

@@ -1,5 +1,5 @@
 // The module file as the loader reads it: front to back, skipping forward gaps
-// by reading, going back only by reopening, with ReadPosition kept in step.
+// by reading, going back only by reopening, with the read position kept in step.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,9 +10,6 @@
 namespace player {
 
 constexpr uint16_t kSkipBufferBytes = 512;
-
-// The file offset of the next byte read.
-inline uint32_t ReadPosition = 0;
 
 // The name with its extension replaced by ".S3M", as the loader tries it when
 // the given name cannot be opened.

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "player/module.h"
+#include "player/internal/module.h"
 
 namespace player {
 

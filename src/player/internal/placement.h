@@ -6,8 +6,8 @@
 
 #include "ems/ems.h"
 #include "pc/memory.h"
-#include "player/instrument.h"
-#include "player/module.h"
+#include "player/internal/instrument.h"
+#include "player/internal/module.h"
 
 namespace player {
 

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "player/channel.h"
-#include "player/order_position.h"
+#include "player/internal/channel.h"
+#include "player/player.h"
+#include "s3m/s3m_layout.h"
 
 namespace player {
 
@@ -47,10 +48,9 @@ constexpr uint32_t TablePeriod(uint8_t note, uint32_t c2Speed) {
 }
 constexpr uint8_t kDefaultTempo = 125;       // when a module's own tempo is unusable
 
-// Note byte values besides octave << 4 | semitone.
-constexpr uint8_t kNoNote = 0xFF;
-constexpr uint8_t kNoteCut = 0xFE;
-constexpr uint8_t kNoVolume = 0xFF;
+using s3m::kNoNote;
+using s3m::kNoteCut;
+using s3m::kNoVolume;
 
 // One tick of the song: a new row when the row's ticks are used up.
 void TickStep();
@@ -77,6 +77,9 @@ void ResetSequencer();
 // The sequencer's start state for playback at MixRate, as StartPlayback sets
 // it: order 0, row 0, the module's speed and tempo, the first tick due at once.
 void StartSequencer();
+
+// The next tick plays row 0 of order position `order` (GoToOrder, player.h).
+void StartFromOrder(uint8_t order);
 
 // One tick as the renderer runs it: TickStep, then, except on a row's first
 // tick, the per-tick effect of every played channel. Nothing once SongStopped.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "pc/memory.h"
-#include "player/module.h"
+#include "player/internal/module.h"
 
 namespace player {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pc/memory.h"
-#include "player/errors.h"
+#include "player/player.h"
 
 namespace player {
 

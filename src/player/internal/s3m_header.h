@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "player/errors.h"
+#include "player/player.h"
 #include "s3m/s3m_layout.h"
 
 namespace player {

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "pc/memory.h"
+#include "player/internal/render.h"
 
 namespace player {
 
 inline uint8_t PlayIndex = 0;                // ring index of the block the card has just finished
 inline uint8_t FillIndex = 0;                // ring index of the block filled last
-inline bool FillBusy = false;                // a block is being mixed
 inline bool EmsMapSaveFailed = false;        // the last SaveEmsMap failed, so no restore follows
 inline pc::FarPtr SoundInterruptHandler{};   // far address of SoundInterrupt, for the IRQ vector
 
@@ -26,6 +26,9 @@ void MixBlock();
 // EMS page-map save and restore around the render, through MapSaveHandle.
 void SaveEmsMap();
 void RestoreEmsMap();
+
+// Each channel's peak in the block the card has just finished (render.h).
+const ChannelPeaks& PlayedPeaks();
 
 // Starts the ring: DMA over the whole ring, the indices so that block 1 is the
 // first filled and block 0 the first played, the first fill, the card started.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "player/channel.h"
-#include "player/sequencer.h"
+#include "player/internal/channel.h"
+#include "player/internal/sequencer.h"
 
 namespace player {
 

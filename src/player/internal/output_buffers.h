@@ -18,8 +18,4 @@ inline pc::FarPtr MixAccumulator{};           // DOS block of 16-bit sums, one p
 // from there stay inside one 64 KB physical page, else 2012 paragraphs on.
 pc::FarPtr DmaBufferIn(pc::FarPtr block);
 
-// The three blocks from DOS, cleared. False with PlaybackError -7 before a
-// 386, -1 when DOS refuses a block; true with -6 when they exist already.
-bool AllocateOutputBuffers();
-
 }  // namespace player

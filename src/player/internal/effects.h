@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "player/channel.h"
+#include "player/internal/channel.h"
 
 namespace player {
 
