@@ -30,6 +30,7 @@ set(SNOW_GAMES_DIR games CACHE STRING "Where the show is installed, under the pr
 set(SNOW_DATA_DESTINATION "${CMAKE_INSTALL_DATADIR}/snow")
 # Where the installed show looks for its music, from the folder of its binary.
 file(RELATIVE_PATH SNOW_DATA_FROM_BINARY "/prefix/${SNOW_GAMES_DIR}" "/prefix/${SNOW_DATA_DESTINATION}")
+target_compile_definitions(intro PRIVATE SNOW_DATA_FROM_BINARY="${SNOW_DATA_FROM_BINARY}")
 
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip)

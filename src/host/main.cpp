@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/core/beside_program.h"
 #include "host/core/machine_host.h"
 #include "host/core/messages.h"
 #include "host/core/options.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   // A terminal or pipe that goes away must not end the show before its exit
   // chain has run; the console text is then just not seen.
   std::signal(SIGPIPE, SIG_IGN);
+  host::SetProgramName(argc > 0 ? argv[0] : nullptr);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const host::ParsedCommandLine parsed = host::ParseCommandLine(args);
   if (parsed.exitCode) {
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
 #if INTRO_WITH_WINDOW
     return host::ListAudioDevices();
 #else
-    std::fputs("intro: this build has no sound devices (it was made without SDL2)\n", stderr);
+    host::PrintMessage("this build has no sound devices (it was made without SDL2)");
     return 2;
 #endif
   }
@@ -43,7 +45,12 @@ int main(int argc, char** argv) {
   }
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
-  const std::filesystem::path drive = host::ChooseDrive(options.drive, current, INTRO_SHIPPED_DRIVE);
+  // Installed, the music is in the prefix's share/snow, found from the
+  // binary's own folder; in the build folder, it is the checkout's.
+  const std::filesystem::path installed = host::BesideProgram(SNOW_DATA_FROM_BINARY);
+  const std::filesystem::path shipped =
+      installed.empty() ? INTRO_SHIPPED_DRIVE : host::ChooseDrive(std::nullopt, installed, INTRO_SHIPPED_DRIVE);
+  const std::filesystem::path drive = host::ChooseDrive(options.drive, current, shipped);
   if (options.headless) return host::RunHeadless(options, drive, intro::Main);
 #if INTRO_WITH_WINDOW
   return host::RunInWindow(options, drive, intro::Main);

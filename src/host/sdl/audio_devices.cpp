@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/core/messages.h"
+
 namespace host {
 
 bool AudioDeviceNames(std::vector<std::string>& names, std::string& error) {
@@ -25,7 +27,7 @@ int ListAudioDevices() {
   std::vector<std::string> names;
   std::string error;
   if (!AudioDeviceNames(names, error)) {
-    std::fprintf(stderr, "intro: cannot ask for the sound devices (%s)\n", error.c_str());
+    PrintMessage("cannot ask for the sound devices (" + error + ")");
     return 1;
   }
   for (const std::string& name : names) std::printf("%s\n", name.c_str());

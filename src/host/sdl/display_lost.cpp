@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "host/core/messages.h"
 #include "host/core/part_file.h"
 
 namespace host {
@@ -25,8 +26,11 @@ int EndAtOnce(void*) {
   if (ending.test_and_set()) {
     for (;;) pause();
   }
-  static constexpr char kMessage[] = "intro: the connection to the X display was lost\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  // Written as it stands, without the standard library's buffers and locks.
+  static constexpr char kMessage[] = ": the connection to the X display was lost\n";
+  const std::string_view program = ProgramName();
+  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, program.data(), program.size());
+  written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   RemovePartsNow();
   _exit(1);
 }

@@ -1,13 +1,13 @@
 #include "host/sdl/window_comforts.h"
 
-#include <cstdio>
+#include "host/core/messages.h"
 
 namespace host {
 namespace {
 
 constexpr Uint64 kTitleNoteMs = 2000;
 
-void Say(const std::string& line) { std::fprintf(stderr, "intro: %s\n", line.c_str()); }
+void Say(const std::string& line) { PrintMessage(line); }
 
 }  // namespace
 
