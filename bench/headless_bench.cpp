@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/core/machine_host.h"
+#include "host/run/machine_host.h"
 #include "intro/intro.h"
 #include "pc/clock.h"
 #include "support/fake_program.h"
@@ -28,7 +28,7 @@ void RunAndCount(benchmark::State& state, const host::Options& options, const st
 host::Options Headless(bool video) {
   host::Options o;
   o.headless = true;
-  o.until = kRunLength;
+  o.machine.stopAt = kRunLength;
   if (video) o.video = std::filesystem::temp_directory_path() / "headless_bench.y4m";
   return o;
 }
@@ -45,7 +45,7 @@ void BM_StandInWithVideo(benchmark::State& state) {
 host::Options IntroOptions(bool video) {
   host::Options o = Headless(video);
   o.keys = host::ParseKeyScript("1").keys;
-  o.until = 10 * pc::kSecond;
+  o.machine.stopAt = 10 * pc::kSecond;
   return o;
 }
 void BM_Intro(benchmark::State& state) {

@@ -147,7 +147,7 @@ void BM_RenderBlock(benchmark::State& state) {
   constexpr int kBlocks = 200;
   apps::RenderRequest request;
   request.module = ModuleOf(int(state.range(0)));
-  request.ems = state.range(1) != 0;
+  request.machine.ems = state.range(1) != 0;
   request.seconds = 1.5;
   double voiceFrames = 0, total = 0;
   for (auto _ : state) {
@@ -168,7 +168,7 @@ void BM_RenderBlock(benchmark::State& state) {
     total += seconds;
   }
   state.counters["ns_per_frame_voice"] = total * 1e9 / voiceFrames;
-  state.SetLabel(NameOf(int(state.range(0))) + std::string(request.ems ? ", EMS" : ", DOS"));
+  state.SetLabel(NameOf(int(state.range(0))) + std::string(request.machine.ems ? ", EMS" : ", DOS"));
 }
 BENCHMARK(BM_RenderBlock)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
@@ -177,7 +177,7 @@ BENCHMARK(BM_RenderBlock)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1}
 void BM_S3mRender(benchmark::State& state) {
   apps::RenderRequest request;
   request.module = ModuleOf(int(state.range(0)));
-  request.ems = state.range(1) != 0;
+  request.machine.ems = state.range(1) != 0;
   request.seconds = 30;
   double music = 0;
   for (auto _ : state) {
@@ -185,7 +185,7 @@ void BM_S3mRender(benchmark::State& state) {
     music += double(r.frames) / r.format.rate;
   }
   state.counters["music_s_per_s"] = benchmark::Counter(music, benchmark::Counter::kIsRate);
-  state.SetLabel(NameOf(int(state.range(0))) + std::string(request.ems ? ", EMS" : ", DOS"));
+  state.SetLabel(NameOf(int(state.range(0))) + std::string(request.machine.ems ? ", EMS" : ", DOS"));
 }
 BENCHMARK(BM_S3mRender)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/core/picture_scaler.h"
+#include "host/view/picture_scaler.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/machine_host.h"
+#include "host/run/machine_host.h"
 #include "intro/intro.h"
 #include "pc/clock.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "host/core/machine_host.h"
-#include "host/core/trace_writer.h"
+#include "host/exports/trace_writer.h"
+#include "host/run/machine_host.h"
 #include "intro/intro.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
@@ -77,7 +77,7 @@ void IntroRun(benchmark::State& state, bool traced) {
   host::Options options;
   options.headless = true;
   options.keys = host::ParseKeyScript("1").keys;
-  options.until = 3 * pc::kSecond;
+  options.machine.stopAt = 3 * pc::kSecond;
   if (traced) options.trace = ToNull();
   for (auto _ : state) host::RunHeadless(options, INTRO_SOURCE_DIR "/music", intro::Main, [](std::string_view) {});
 }

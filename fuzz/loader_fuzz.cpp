@@ -131,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (loaded) {
     apps::RenderRequest request;
     request.module = DriveDirectory() / "FUZZ.S3M";
-    request.ems = config.ems;
-    request.emsPages = config.emsPages;
+    request.machine.ems = config.ems;
+    request.machine.emsPages = config.emsPages;
     request.stereo = size % 4 < 2;
     request.seconds = kRenderSeconds;
     const apps::RenderResult rendered =

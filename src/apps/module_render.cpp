@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/core/quit_signals.h"
+#include "host/run/quit_signals.h"
 #include "intro/fatal_error.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
@@ -73,12 +73,9 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
                           const std::function<void(std::span<const uint8_t>)>& played) {
   RenderResult result;
   const std::filesystem::path path = std::filesystem::absolute(request.module);
-  pc::Config config;
+  pc::Config config = request.machine;
   config.pacing = pc::Pacing::Headless;
   config.drive = path.parent_path();
-  config.ems = request.ems;
-  config.emsPages = request.emsPages;
-  config.soundCard = request.card;
   QuietHost host;
   pc::Boot(config, &host);
   capture = Capture{};

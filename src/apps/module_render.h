@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "pc/sound_card.h"
+#include "pc/machine.h"
 
 namespace apps {
 
@@ -20,12 +20,12 @@ constexpr double kMaxRenderSeconds = 20 * 60;
 
 struct RenderRequest {
   std::filesystem::path module;              // the S3M file on the host
-  pc::SoundCardConfig card;                  // the card fitted in the machine
+  // The machine: its card, expanded memory (where samples and patterns may
+  // go) and BLASTER; the render sets its pacing and its drive, the module's folder.
+  pc::Config machine;
   uint16_t rate = 45454;                     // Hz asked for; the card lowers it as it must
   bool stereo = true;
   bool halfRate = false;                     // mix at half the rate, every frame played twice
-  bool ems = true;                           // samples and patterns may go to expanded memory
-  int emsPages = 256;                        // 16 KB pages of expanded memory
   std::optional<double> seconds;             // unset: until the song's end with looping off
   int loops = 0;                             // play the song this many more times
   double passLimitSeconds = kMaxRenderSeconds; // unset seconds: a pass this long is taken as endless

@@ -8,11 +8,11 @@
 #include <system_error>
 #include <vector>
 
-#include "host/core/beside_program.h"
-#include "host/core/machine_host.h"
-#include "host/core/messages.h"
-#include "host/core/options.h"
-#include "host/core/output_check.h"
+#include "host/run/beside_program.h"
+#include "host/run/machine_host.h"
+#include "host/run/messages.h"
+#include "host/run/options.h"
+#include "host/run/output_check.h"
 #include "intro/intro.h"
 #if INTRO_WITH_WINDOW
 #include "host/sdl/audio_devices.h"
@@ -26,10 +26,7 @@ int main(int argc, char** argv) {
   host::SetProgramName(argc > 0 ? argv[0] : nullptr);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const host::ParsedCommandLine parsed = host::ParseCommandLine(args);
-  if (parsed.exitCode) {
-    std::fputs(parsed.message.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
-    return *parsed.exitCode;
-  }
+  if (parsed.exitCode) return host::EndAtOnce(parsed);
   const host::Options& options = parsed.options;
   if (options.listAudioDevices) {
 #if INTRO_WITH_WINDOW

@@ -56,7 +56,7 @@ TEST(ModuleRender, EmsSamplesAndDosSamplesGiveTheSameBytes) {
     request.stereo = stereo;
     request.seconds = 3;
     const Rendered withEms = Render(request);
-    request.ems = false;
+    request.machine.ems = false;
     const Rendered withoutEms = Render(request);
     ASSERT_EQ(withEms.result.outcome, apps::RenderOutcome::Rendered);
     EXPECT_EQ(withEms.bytes.size(), size_t(3 * 45454 * (stereo ? 2 : 1)));
@@ -135,7 +135,7 @@ TEST_P(CardFormat, TheMusicIsMixedAtTheRateTheCardPlays) {
   drive.Put("MANY.S3M", s3m_test::Build(ManySamples()));
   apps::RenderRequest request;
   request.module = drive.path() / "MANY.S3M";
-  request.card.type = c.card;
+  request.machine.soundCard.type = c.card;
   request.seconds = 1;
   const Rendered r = Render(request);
   ASSERT_EQ(r.result.outcome, apps::RenderOutcome::Rendered) << r.result.message;
@@ -168,7 +168,7 @@ TEST(ModuleRender, AModuleThatLeavesNoRoomForTheOutputIsRefusedForMemory) {
   loader_test::Drive drive;
   apps::RenderRequest request;
   request.module = drive.path() / "BIG.S3M";
-  request.ems = false;
+  request.machine.ems = false;
   request.seconds = 0.1;
   bool sawNoRoomForOutput = false;
   for (int samples = 6; samples <= 11 && !sawNoRoomForOutput; ++samples) {
@@ -202,7 +202,7 @@ TEST(ModuleRender, EveryModuleOfOursPlays) {
     for (const bool ems : {true, false}) {
       apps::RenderRequest request;
       request.module = module;
-      request.ems = ems;
+      request.machine.ems = ems;
       request.seconds = 2;
       const Rendered r = Render(request);
       if (r.result.outcome == apps::RenderOutcome::Refused) continue;   // seeds the loader refuses

@@ -43,7 +43,7 @@ TEST_P(InfoCommandLineTest, ParsesOrRefusesInOneLine) {
     EXPECT_EQ(parsed.message.find('\n'), parsed.message.size() - 1) << "a usage error is one line";
   }
   if (!parsed.exitCode) {
-    EXPECT_EQ(parsed.options.emsPages, c.emsPages);
+    EXPECT_EQ(parsed.options.machine.emsPages, c.emsPages);
     EXPECT_EQ(parsed.options.file, fs::path(c.file));
   }
 }
@@ -54,14 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"ValueAfterEquals", {"--ems-pages=12", "a.s3m"}, std::nullopt, "", 12, "a.s3m"},
         CommandLineCase{"ValueAsNextArgument", {"a.s3m", "--ems-pages", "0"}, std::nullopt, "", 0, "a.s3m"},
         CommandLineCase{"DashesEndTheOptions", {"--", "-a.s3m"}, std::nullopt, "", 256, "-a.s3m"},
-        CommandLineCase{"Help", {"--help"}, 0, "usage: s3m-info [--no-ems] [--ems-pages N] [--ticks N] [--rate R] [--loop] FILE\n", 256, ""},
+        CommandLineCase{"Help", {"--help"}, 0, "Usage: s3m-info [options] FILE\n", 256, ""},
         CommandLineCase{"Version", {"--version"}, 0, "s3m-info ", 256, ""},
         CommandLineCase{"NoFile", {}, kUsageExitCode, "give the FILE to load", 256, ""},
         CommandLineCase{"TwoFiles", {"a.s3m", "b.s3m"}, kUsageExitCode, "give one FILE, not also 'b.s3m'", 256, ""},
         CommandLineCase{"UnknownOption", {"--loud", "a.s3m"}, kUsageExitCode, "unknown option '--loud'", 256, ""},
         CommandLineCase{"FlagGivenAValue", {"--no-ems=1", "a.s3m"}, kUsageExitCode, "--no-ems takes no value", 256,
                         ""},
-        CommandLineCase{"MissingValue", {"a.s3m", "--ems-pages"}, kUsageExitCode, "--ems-pages needs a value N", 256,
+        CommandLineCase{"MissingValue", {"a.s3m", "--ems-pages"}, kUsageExitCode, "--ems-pages needs a value", 256,
                         ""},
         CommandLineCase{"RateWithoutTicks", {"--rate=8000", "a.s3m"}, kUsageExitCode,
                         "--rate and --loop go with --ticks", 256, ""},

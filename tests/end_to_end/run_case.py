@@ -192,8 +192,11 @@ def start_display(scratch):
                               pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=scratch)
     os.close(write)
     with os.fdopen(read) as number:
-        display = ":" + number.readline().strip()
-    return server, display
+        display = number.readline().strip()
+    if not display:   # installed but broken: a failure, not a skip
+        server.wait()
+        sys.exit(f"Xvfb did not start (exit code {server.returncode})")
+    return server, ":" + display
 
 
 def display_geometry(environment):

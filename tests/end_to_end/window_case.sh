@@ -12,11 +12,13 @@
 set -u
 case_name=$1 intro=$2 drive=$3
 work=$(mktemp -d)
+intro_pid=""
 trap 'kill "$intro_pid" "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 server_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 

@@ -8,8 +8,8 @@
 #   rest    an unmapped window costs below 1 % of a core within 2 s while the
 #           machine plays on (whether the sound ran dry depends on how loaded
 #           the host is, so that is left to the line at the end of a run)
-# Exits 0 when the case holds, 1 with what differed, 77 (skipped) without
-# Xvfb or xdotool.
+# Exits 0 when the case holds, 1 with what differed (also when Xvfb is there
+# but does not start), 77 (skipped) without Xvfb or xdotool.
 set -u
 case_name=$1 intro=$2 drive=$3
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool"; exit 77; }
@@ -20,7 +20,7 @@ trap 'kill $intro_pid $server_pid 2>/dev/null; rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 server_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 77; }
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
 # Under the sanitizers: what the system's display and bus libraries keep
 # until the process ends is not ours to free.

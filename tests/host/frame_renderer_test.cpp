@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/core/frame_renderer.h"
+#include "host/view/frame_renderer.h"
 
 namespace host {
 namespace {

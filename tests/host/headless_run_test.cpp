@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/machine_host.h"
-#include "host/core/subprocess.h"
-#include "host/core/video_export.h"
+#include "host/exports/subprocess.h"
+#include "host/exports/video_export.h"
+#include "host/run/machine_host.h"
+#include "host/view/frame_renderer.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "support/fake_program.h"
+#include "support/read_file.h"
 #include "support/scratch_dir.h"
 
 namespace host {
@@ -27,10 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::ReadFile;
 
 
 uint32_t Be32(const std::string& s, size_t at) {
@@ -136,7 +134,7 @@ TEST(HeadlessRun, VideoFramesAndSoundShareOneClock) {
   const support::ScratchDir scratch("host_run_clock");
   const fs::path dir = scratch.path();
   Options o = ExportingOptions(dir);
-  o.until = pc::kSecond / 2;
+  o.machine.stopAt = pc::kSecond / 2;
   const RunResult run = RunFake(o, [] { fake::Show(-1); });
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.console, "") << "the run was stopped before the program wrote anything";

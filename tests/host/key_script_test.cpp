@@ -2,7 +2,7 @@
 // key reaches the keyboard.
 #include <gtest/gtest.h>
 
-#include "host/core/key_script.h"
+#include "host/run/key_script.h"
 
 namespace host {
 namespace {

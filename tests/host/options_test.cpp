@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/core/options.h"
+#include "host/run/options.h"
 #include "support/scratch_dir.h"
 
 namespace host {
@@ -22,10 +22,10 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_FALSE(o.headless);
   EXPECT_EQ(o.aspect, Aspect::FourThree);
   EXPECT_EQ(o.scale, 0);
-  EXPECT_TRUE(o.ems);
-  EXPECT_EQ(o.emsPages, 256);
-  EXPECT_EQ(o.emsVersion, 0x40);
-  EXPECT_FALSE(o.until);
+  EXPECT_TRUE(o.machine.ems);
+  EXPECT_EQ(o.machine.emsPages, 256);
+  EXPECT_EQ(o.machine.emsVersion, 0x40);
+  EXPECT_FALSE(o.machine.stopAt);
   EXPECT_FALSE(o.drive);
 }
 
@@ -37,7 +37,7 @@ TEST(Options, EachOptionSetsItsField) {
              "--no-ems", "--ems-pages", "2048", "--ems-version", "3.2", "--drive", "."});
   ASSERT_FALSE(p.exitCode) << p.message;
   const Options& o = p.options;
-  EXPECT_TRUE(o.headless && o.fullscreen && o.mute && o.pretendDpmi && !o.ems);
+  EXPECT_TRUE(o.headless && o.fullscreen && o.mute && o.machine.pretendDpmi && !o.machine.ems);
   EXPECT_EQ(o.scale, 3);
   EXPECT_EQ(o.aspect, Aspect::Square);
   ASSERT_EQ(o.keys.size(), 3u) << "--keys adds to the script";
@@ -51,9 +51,9 @@ TEST(Options, EachOptionSetsItsField) {
   EXPECT_EQ(o.textShots[0].at, 0);
   EXPECT_EQ(o.wav, "out.wav");
   EXPECT_EQ(o.video, "show.mp4");
-  EXPECT_EQ(o.until, 12'250'000'000);
-  EXPECT_EQ(o.emsPages, 2048);
-  EXPECT_EQ(o.emsVersion, 0x32);
+  EXPECT_EQ(o.machine.stopAt, 12'250'000'000);
+  EXPECT_EQ(o.machine.emsPages, 2048);
+  EXPECT_EQ(o.machine.emsVersion, 0x32);
   EXPECT_EQ(o.drive, ".");
 
   const pc::Config c = MakeConfig(o, pc::Pacing::Headless, "/music");
@@ -72,7 +72,8 @@ TEST(Options, BadCommandLinesExitTwoWithOneLineNamingTheProblem) {
     const char* says;
   } cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
-      {{"-h"}, "unexpected argument '-h'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--", "--mute"}, "unexpected argument '--mute'"},
       {{"music.s3m"}, "unexpected argument 'music.s3m'"},
       {{"--scale"}, "--scale needs a value"},
       {{"--scale", "0"}, "bad value '0' for --scale"},
@@ -118,7 +119,7 @@ TEST(Options, BadCommandLinesExitTwoWithOneLineNamingTheProblem) {
 TEST(Options, TimesTakeExponentsAndShotsAnyCaseOfPng) {
   const ParsedCommandLine p = Parse({"--until", "1e5", "--shot", "2.5e1=A.PNG", "--text-shot", ".5=t.txt"});
   ASSERT_FALSE(p.exitCode) << p.message;
-  EXPECT_EQ(p.options.until, 100'000 * pc::kSecond);
+  EXPECT_EQ(p.options.machine.stopAt, 100'000 * pc::kSecond);
   ASSERT_EQ(p.options.shots.size(), 1u);
   EXPECT_EQ(p.options.shots[0].at, 25 * pc::kSecond);
   EXPECT_EQ(p.options.textShots[0].at, pc::kSecond / 2);
@@ -136,12 +137,12 @@ TEST(Options, HelpAndVersionExitZero) {
 
 TEST(Options, TheCardAndItsBlasterVariable) {
   const ParsedCommandLine defaults = Parse({});
-  EXPECT_EQ(defaults.options.card.type, pc::SoundCardType::Sb16);
-  EXPECT_EQ(defaults.options.card.port, 0x220);
-  EXPECT_EQ(defaults.options.card.irq, 7);
-  EXPECT_EQ(defaults.options.card.dma8, 1);
-  EXPECT_EQ(defaults.options.card.dma16, 5);
-  EXPECT_FALSE(defaults.options.blaster);
+  EXPECT_EQ(defaults.options.machine.soundCard.type, pc::SoundCardType::Sb16);
+  EXPECT_EQ(defaults.options.machine.soundCard.port, 0x220);
+  EXPECT_EQ(defaults.options.machine.soundCard.irq, 7);
+  EXPECT_EQ(defaults.options.machine.soundCard.dma8, 1);
+  EXPECT_EQ(defaults.options.machine.soundCard.dma16, 5);
+  EXPECT_FALSE(defaults.options.machine.blaster);
 
   const ParsedCommandLine p = Parse({"--card", "sbpro", "--card-port", "240h", "--card-irq=5", "--card-dma", "3",
                                      "--card-hdma", "7", "--blaster", "A240 I5 D3 T4"});
@@ -153,8 +154,8 @@ TEST(Options, TheCardAndItsBlasterVariable) {
   EXPECT_EQ(c.soundCard.dma8, 3);
   EXPECT_EQ(c.soundCard.dma16, 7);
   EXPECT_EQ(c.blaster, "A240 I5 D3 T4");
-  EXPECT_EQ(Parse({"--blaster", "none"}).options.blaster, "") << "no variable at all";
-  EXPECT_EQ(Parse({"--card-port", "2A0"}).options.card.port, 0x2A0);
+  EXPECT_EQ(Parse({"--blaster", "none"}).options.machine.blaster, "") << "no variable at all";
+  EXPECT_EQ(Parse({"--card-port", "2A0"}).options.machine.soundCard.port, 0x2A0);
 
   for (const auto& [args, says] : std::vector<std::pair<std::vector<std::string_view>, std::string>>{
            {{"--card", "gus"}, "bad value 'gus' for --card: expected none, sb1, sb2, sbpro or sb16"},
@@ -175,7 +176,7 @@ TEST(Options, TheCardAndItsBlasterVariable) {
 // Help and parser read one table: every option the help names is one the
 // parser knows, and each is named once.
 TEST(Options, EveryOptionInTheHelpIsParsed) {
-  std::istringstream help(HelpText());
+  std::istringstream help(IntroHelpText());
   std::set<std::string> seen;
   for (std::string line; std::getline(help, line);) {
     if (line.rfind("  --", 0) != 0) continue;
@@ -223,6 +224,39 @@ TEST(Options, TheTraceAndItsFilters) {
       {{"--trace", "t.tsv", "--trace-ports", "22F-220"}, "bad value '22F-220' for --trace-ports"},
       {{"--trace", "t.tsv", "--trace-from", "-1"}, "bad value '-1' for --trace-from"},
       {{"--trace", "t.tsv", "--trace-from", "2", "--trace-until", "2"}, "--trace-until must come after --trace-from"},
+  };
+  for (const auto& c : refused) {
+    const ParsedCommandLine bad = Parse(c.args);
+    EXPECT_EQ(bad.exitCode, 2) << c.says;
+    EXPECT_NE(bad.message.find(c.says), std::string::npos) << bad.message;
+  }
+}
+
+TEST(Options, TheVideosSizeAndRate) {
+  const ParsedCommandLine defaults = Parse({"--video", "show.mp4"});
+  EXPECT_EQ(defaults.options.videoWidth, 960);
+  EXPECT_EQ(defaults.options.videoHeight, 720);
+  EXPECT_EQ(defaults.options.videoRate, 70);
+  const ParsedCommandLine p = Parse({"--video", "show.mp4", "--video-size=1440x1080", "--video-rate", "60"});
+  ASSERT_FALSE(p.exitCode) << p.message;
+  EXPECT_EQ(p.options.videoWidth, 1440);
+  EXPECT_EQ(p.options.videoHeight, 1080);
+  EXPECT_EQ(p.options.videoRate, 60);
+  EXPECT_FALSE(Parse({"--video", "raw.y4m", "--video-size", "640x400", "--video-rate", "35"}).exitCode)
+      << "a raw video has the VGA's size, and any rate";
+
+  const struct {
+    std::vector<std::string_view> args;
+    const char* says;
+  } refused[] = {
+      {{"--video-rate", "60"}, "--video-rate needs --video FILE"},
+      {{"--video-size", "960x720"}, "--video-size needs --video FILE"},
+      {{"--video", "raw.y4m", "--video-size", "960x720"}, "a .y4m file is the VGA's own 640x400"},
+      {{"--video", "v.mp4", "--video-size", "961x720"}, "bad value '961x720' for --video-size"},
+      {{"--video", "v.mp4", "--video-size", "960"}, "bad value '960' for --video-size"},
+      {{"--video", "v.mp4", "--video-size", "318x200"}, "bad value '318x200' for --video-size"},
+      {{"--video", "v.mp4", "--video-size", "960x720x2"}, "bad value '960x720x2' for --video-size"},
+      {{"--video", "v.mp4", "--video-rate", "71"}, "bad value '71' for --video-rate"},
   };
   for (const auto& c : refused) {
     const ParsedCommandLine bad = Parse(c.args);

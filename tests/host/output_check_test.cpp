@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "host/core/output_check.h"
-#include "host/core/recorder.h"
+#include "host/exports/recorder.h"
+#include "host/run/output_check.h"
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/core/part_file.h"
+#include "host/exports/part_file.h"
 #include "support/scratch_dir.h"
 
 namespace host {

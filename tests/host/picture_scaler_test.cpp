@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/picture_scaler.h"
+#include "host/view/picture_scaler.h"
 
 namespace host {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/core/playback_buffer.h"
+#include "host/view/playback_buffer.h"
 
 namespace host {
 namespace {

@@ -2,7 +2,7 @@
 // the host keyboard's HID usage (SDL's scan codes).
 #include <gtest/gtest.h>
 
-#include "host/core/scan_codes.h"
+#include "host/view/scan_codes.h"
 
 namespace host {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/screenshot.h"
+#include "host/exports/screenshot.h"
 #include "support/scratch_dir.h"
 
 namespace host {

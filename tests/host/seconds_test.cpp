@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/core/seconds.h"
+#include "host/exports/seconds.h"
 #include "support/case_name.h"
 
 namespace host {

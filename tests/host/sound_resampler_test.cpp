@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/core/sound_resampler.h"
+#include "host/exports/sound_resampler.h"
 
 namespace host {
 namespace {

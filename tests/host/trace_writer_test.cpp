@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/trace_writer.h"
+#include "host/exports/trace_writer.h"
 #include "support/scratch_dir.h"
 
 namespace host {

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/machine_host.h"
-#include "host/core/picture_scaler.h"
-#include "host/core/subprocess.h"
-#include "host/core/view_layout.h"
+#include "host/view/frame_renderer.h"
+#include "host/run/machine_host.h"
+#include "host/view/picture_scaler.h"
+#include "host/exports/subprocess.h"
+#include "host/view/view_layout.h"
 #include "support/fake_program.h"
+#include "support/read_file.h"
 #include "support/scratch_dir.h"
 
 namespace host {
@@ -23,10 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::ReadFile;
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
@@ -89,7 +87,7 @@ TEST(VideoExport, FewerFramesEachShowTheVgaFrameOfItsTime) {
   const support::ScratchDir scratch("video_export_rate");
   Options options;
   options.headless = true;
-  options.until = pc::kSecond / 2;
+  options.machine.stopAt = pc::kSecond / 2;
   options.video = scratch / "show.y4m";
   options.videoRate = 60;
   ASSERT_EQ(RunHeadless(options, ".", [] { fake::Show(-1); }, [](std::string_view) {}), 0);

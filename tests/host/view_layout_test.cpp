@@ -2,7 +2,7 @@
 // and the whole-number scales that come before the final linear shrink.
 #include <gtest/gtest.h>
 
-#include "host/core/view_layout.h"
+#include "host/view/view_layout.h"
 
 namespace host {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "host/core/volume_control.h"
+#include "host/view/volume_control.h"
 
 namespace host {
 namespace {

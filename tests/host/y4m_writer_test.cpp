@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/y4m_writer.h"
+#include "host/exports/y4m_writer.h"
+#include "host/view/frame_renderer.h"
 
 namespace host {
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "host/core/key_script.h"
-#include "host/core/machine_host.h"
-#include "host/core/options.h"
+#include "host/run/key_script.h"
+#include "host/run/machine_host.h"
+#include "host/run/options.h"
 #include "intro/intro.h"
 #include "settings/settings.h"
 #include "support/machine_harness.h"
@@ -28,7 +28,7 @@ TEST(AbsentModuleRun, LoadsWithTheKeyScriptUsedUpAndTheShowGoesOn) {
   host::Options options;
   options.headless = true;
   options.keys = host::ParseKeyScript("1").keys;
-  options.until = 3 * pc::kSecond;
+  options.machine.stopAt = 3 * pc::kSecond;
   std::string console;
   const int code = host::RunHeadless(options, drive.path(), intro::Main, [&](std::string_view text) { console += text; });
   EXPECT_EQ(code, 0) << console;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/machine_host.h"
-#include "host/core/options.h"
+#include "host/run/machine_host.h"
+#include "host/run/options.h"
 #include "intro/intro.h"
 #include "pc/sound_card.h"
 #include "pc/vga_card.h"
@@ -77,7 +77,7 @@ TracedRun RunTraced(const std::string& name, const std::string& ports) {
   host::Options options;
   options.headless = true;
   options.keys = host::ParseKeyScript(kMenuThenEsc).keys;
-  options.until = 60 * pc::kSecond;
+  options.machine.stopAt = 60 * pc::kSecond;
   options.trace.emplace();
   options.trace->file = file;
   options.trace->ports = *host::ParsePortRanges(ports);
@@ -169,7 +169,7 @@ TEST(HardwareTrace, TracingChangesNothingTheProgramMakes) {
     host::Options options;
     options.headless = true;
     options.keys = host::ParseKeyScript("1").keys;
-    options.until = 5 * pc::kSecond;
+    options.machine.stopAt = 5 * pc::kSecond;
     const std::string name = traced ? "traced" : "plain";
     options.wav = dir / (name + ".wav");
     options.shots = {{pc::kSecond * 5 / 2, dir / (name + ".png")}};
@@ -197,8 +197,8 @@ TracedRun RunWithCard(const std::string& name, pc::SoundCardType card) {
   host::Options options;
   options.headless = true;
   options.keys = host::ParseKeyScript(kMenuThenEsc).keys;
-  options.until = 60 * pc::kSecond;
-  options.card.type = card;
+  options.machine.stopAt = 60 * pc::kSecond;
+  options.machine.soundCard.type = card;
   options.trace.emplace();
   options.trace->file = file;
   options.trace->ports = *host::ParsePortRanges("0-F,80-8F,20-21,A0-A1,220-22F");

@@ -1,55 +1,28 @@
 #!/usr/bin/env python3
-"""Song lengths of our player beside a general module player's (libxmp,
+"""Song lengths of our player held to a general module player's (libxmp,
 through its shared library): for each S3M file, the time until the song ends
-or first jumps back to a part it has played, as our sequencer steps it
-(s3m-info --ticks) and as libxmp's scan of the song reckons it.
+or first jumps back to a part it has played, as song_lengths.py beside this
+file holds it for our sequencer (the RealWorldModules tests hold the player to
+that table) and as libxmp's scan of the song reckons it.
 
-  compare_song_lengths.py --info build/src/s3m-info [--modules DIR]
+  compare_song_lengths.py [--modules DIR]
 
-DIR defaults to the folder scripts/fetch-modules fills. Prints a table.
-
-The two agree within a few tenths of a second (their ticks round apart),
-except where a module meets a difference of rule:
-- an end marker (255) before the order list's last pattern, as in pachi's
-  credits.s3m and stage4.s3m: the intro's song-end rule plays on to the last
-  entry that names a pattern, libxmp ends at the marker (ours 10.09 s longer);
-- packed patterns whose data end before their last rows' terminators, with
-  stray bytes between them and the next item, as in pachi's menu.s3m: our
-  loader reads each pattern's stated length and no further, libxmp reads on
-  into those bytes and the next pattern's length word (a speed of 32 on row
-  63 of pattern 12, a speed of 8 through orders 36 and 37), 5.19 s longer.
+DIR defaults to the folder scripts/fetch-modules fills; with no module there
+the test is skipped (exit code 77). Prints a table; fails (exit code 1) where
+the two differ by more than song_lengths.LIBXMP_TOLERANCE beyond a known
+difference of rule (song_lengths.LIBXMP_DIFFERS, which says why), where
+libxmp cannot read a module, or where a module has no length in the table.
 """
 import argparse
 import ctypes
 import ctypes.util
-import subprocess
 import sys
 from pathlib import Path
 
-from real_world_modules import default_modules_dir, find_modules
+from real_world_modules import SKIPPED, default_modules_dir, find_modules
+from song_lengths import LIBXMP_DIFFERS, LIBXMP_TOLERANCE, SECONDS
 
 MIX_RATE = 45454
-MAX_TICKS = 200000
-
-
-def our_length(info, module):
-    """Seconds until the song ends, or until the end of the row that first
-    jumps back to an earlier order; and how it ended."""
-    done = subprocess.run([info, "--ticks", str(MAX_TICKS), module], capture_output=True, text=True)
-    if done.returncode != 0:
-        return None, done.stderr.strip().split(": ")[-1]
-    frames, last_tick, last_order = 0, -1, 0
-    for line in done.stdout.splitlines()[1:]:
-        fields = line.split("\t")
-        tick, order, speed, tick_frames = int(fields[0]), int(fields[1]), int(fields[3]), int(fields[5])
-        if tick == last_tick:
-            continue
-        last_tick = tick
-        if order < last_order:
-            return (frames + speed * tick_frames) / MIX_RATE, "jumps back"
-        last_order = order
-        frames += tick_frames
-    return frames / MIX_RATE, "ends" if last_tick + 1 < MAX_TICKS else "no end found"
 
 
 class Xmp:
@@ -86,23 +59,33 @@ class Xmp:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--info", required=True)
     parser.add_argument("--modules", type=Path)
     args = parser.parse_args()
     folder = args.modules or default_modules_dir()
     modules = find_modules(folder)
+    if not modules:
+        print(f"no S3M modules in {folder}: run scripts/fetch-modules first; skipped")
+        return SKIPPED
     xmp = Xmp()
-    print(f"{'module':<34} {'ours s':>9} {'libxmp s':>9} {'diff s':>8}  how ours ends")
+    failures = []
+    print(f"{'module':<34} {'ours s':>9} {'libxmp s':>9} {'diff s':>8}")
     for module in modules:
-        ours, how = our_length(args.info, module)
-        theirs = xmp.length(module)
-        name = str(module.relative_to(folder))
-        if ours is None:
-            print(f"{name:<34} {'refused':>9} {theirs if theirs is not None else '-':>9}  {how}")
+        name = module.relative_to(folder).as_posix()
+        ours, theirs = SECONDS.get(name), xmp.length(module)
+        if ours is None or theirs is None:
+            print(f"{name:<34} {ours or '-':>9} {theirs or '-':>9}")
+            failures.append(f"{name}: " + ("no length in song_lengths.py" if ours is None else "libxmp cannot read it"))
             continue
-        shown = f"{theirs:9.2f} {ours - theirs:8.2f}" if theirs is not None else f"{'-':>9} {'-':>8}"
-        print(f"{name:<34} {ours:9.2f} {shown}  {how}")
+        difference = ours - theirs
+        known, why = LIBXMP_DIFFERS.get(name, (0, None))
+        print(f"{name:<34} {ours:9.2f} {theirs:9.2f} {difference:8.2f}" + (f"  known: {why}" if why else ""))
+        if abs(difference - known) > LIBXMP_TOLERANCE:
+            failures.append(f"{name}: ours {ours:.2f} s, libxmp's {theirs:.2f} s: {difference:+.2f} s"
+                            + (f", not the known {known:+.2f} s" if why else ""))
+    for failure in failures:
+        print(f"FAILED: {failure}")
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -5,7 +5,8 @@ stepped by s3m-info --ticks, and played by s3m-render (to its end, and for two
 seconds without expanded memory). Each must either play
 (exit 0, the song's ticks, a WAV of what the card played) or be refused by
 all three with one loader code; no run may crash, hang or leave a sanitizer
-report. Prints one line per module: what it gave and how long its song is.
+report. A song that plays must last as long as song_lengths.py beside this
+file says. Prints one line per module: what it gave and how long its song is.
 
   real_world_modules.py --info S3M_INFO --render S3M_RENDER --shard K/N
                         [--modules DIR] [--ticks T] [--seconds S]
@@ -23,7 +24,10 @@ import sys
 import tempfile
 from pathlib import Path
 
+from song_lengths import differs
+
 SKIPPED = 77
+MIX_RATE = 45454   # s3m-info --ticks' default
 SOURCE_DIR = Path(__file__).resolve().parents[2]
 TIMEOUT_SECONDS = 900
 
@@ -92,31 +96,51 @@ def check_load(info, module, env, extra):
     raise Failure(f"s3m-info {' '.join(extra)}: exit code {code}: {err.strip()}")
 
 
+def song_length(lines, asked):
+    """From s3m-info --ticks ASKED's lines after the header (one a tick and
+    played channel): (ticks stepped, the song's length in seconds, how it
+    ended: "ends", "jumps back" or None when the ticks stopped before
+    either). The length runs to the song's end, or to its first jump back
+    to an earlier order with the row it lands on."""
+    stepped, frames, last_order, back, last = 0, 0, 0, None, None
+    for line in lines:
+        tick = line[:line.index(b"\t")]
+        if tick == last:
+            continue
+        last = tick
+        fields = line.split(b"\t", 6)
+        if int(tick) != stepped:
+            raise Failure(f"s3m-info --ticks: tick {int(tick)} follows {stepped - 1}")
+        stepped += 1
+        order, speed, tick_frames = int(fields[1]), int(fields[3]), int(fields[5])
+        if back is not None:
+            continue
+        if order < last_order:
+            back = (frames + speed * tick_frames) / MIX_RATE
+        else:
+            last_order = order
+            frames += tick_frames
+    if back is not None:
+        return stepped, back, "jumps back"
+    return stepped, frames / MIX_RATE, "ends" if stepped < asked else None
+
+
 def check_ticks(info, module, ticks, env, refused):
     """s3m-info --ticks: the header, then lines of consecutive ticks; returns
-    (ticks stepped, frames of them at the default rate)."""
+    song_length's (ticks stepped, seconds, how the song ended)."""
     with tempfile.TemporaryFile() as out:
         code, _, err = run([info, "--ticks", str(ticks), module], env, stdout=out)
         if refused is not None:
             if code != 1 or refused_code(err, "s3m-info --ticks") != refused:
                 raise Failure(f"s3m-info --ticks: exit code {code}, not the refusal {refused}: {err.strip()}")
-            return 0, 0
+            return 0, 0, None
         if code != 0:
             raise Failure(f"s3m-info --ticks: exit code {code}: {err.strip()}")
         out.seek(0)
         header = out.readline()
         if not header.startswith(b"tick\torder\trow\t"):
             raise Failure("s3m-info --ticks: no header line")
-        stepped, frames, last = 0, 0, -1
-        for line in out:
-            fields = line.split(b"\t")
-            tick = int(fields[0])
-            if tick != last:
-                if tick != last + 1:
-                    raise Failure(f"s3m-info --ticks: tick {tick} follows {last}")
-                last, stepped = tick, stepped + 1
-                frames += int(fields[5])
-        return stepped, frames
+        return song_length(out, ticks)
 
 
 def check_render(render, module, seconds, env, refused, scratch):
@@ -165,15 +189,18 @@ def check_render_without_ems(render, module, env, refused, scratch):
     return "loads, no room for the output"
 
 
-def check_module(args, module, env, scratch):
+def check_module(args, module, name, env, scratch):
     refused = check_load(args.info, module, env, [])
     without_ems = check_load(args.info, module, env, ["--no-ems"])
-    ticks, frames = check_ticks(args.info, module, args.ticks, env, refused)
+    ticks, seconds, how = check_ticks(args.info, module, args.ticks, env, refused)
     played, endless = check_render(args.render, module, args.seconds, env, refused, scratch)
     dos = check_render_without_ems(args.render, module, env, without_ems, scratch)
     if refused is not None:
         return f"refused, code {refused}; without EMS {dos}"
-    song = f"{frames / 45454:.2f} s in {ticks} ticks" + (" (its end)" if ticks < args.ticks else "")
+    wrong_length = differs(name, seconds, how)
+    if wrong_length:
+        raise Failure(wrong_length)
+    song = f"{seconds:.2f} s in {ticks} ticks ({how or 'goes on'})"
     render = f"rendered {played:.2f} s" + (", cut: the song does not end" if endless else "")
     return f"loaded; song {song}; {render}; without EMS {dos}"
 
@@ -199,9 +226,9 @@ def main():
     failures = 0
     with tempfile.TemporaryDirectory(prefix="real_world_modules_") as scratch:
         for module in mine:
-            name = module.relative_to(folder)
+            name = module.relative_to(folder).as_posix()
             try:
-                print(f"{name}: {check_module(args, module, env, Path(scratch))}", flush=True)
+                print(f"{name}: {check_module(args, module, name, env, Path(scratch))}", flush=True)
             except Failure as failure:
                 failures += 1
                 print(f"{name}: FAILED: {failure}", flush=True)

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/key_script.h"
+#include "host/run/key_script.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"

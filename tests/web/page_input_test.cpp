@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/scan_codes.h"
+#include "host/view/scan_codes.h"
 #include "host/web/key_codes.h"
 #include "host/web/page_options.h"
 
@@ -52,9 +52,9 @@ TEST(PageOptions, ParametersAreTheCommandLinesOptions) {
   ASSERT_FALSE(parsed.exitCode) << parsed.message;
   EXPECT_EQ(parsed.options.aspect, host::Aspect::Square);
   EXPECT_TRUE(parsed.options.mute);
-  EXPECT_FALSE(parsed.options.ems);
-  EXPECT_EQ(parsed.options.card.type, pc::SoundCardType::SbPro);
-  EXPECT_TRUE(parsed.options.pretendDpmi);
+  EXPECT_FALSE(parsed.options.machine.ems);
+  EXPECT_EQ(parsed.options.machine.soundCard.type, pc::SoundCardType::SbPro);
+  EXPECT_TRUE(parsed.options.machine.pretendDpmi);
   EXPECT_EQ(parsed.options.keys.size(), 2u);
   EXPECT_FALSE(host::ParsePageOptions("").exitCode);
 }

@@ -15,7 +15,7 @@
 
 #include "data/sprite_layout.h"
 #include "data/sprite_sheet_pixels.h"
-#include "host/core/png_writer.h"
+#include "host/exports/png_writer.h"
 
 namespace {
 

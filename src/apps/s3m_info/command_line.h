@@ -1,6 +1,5 @@
-// s3m-info's command line: the options, their table, and the usage text made
-// from it. Options take their value as the next argument or after "="
-// (--ems-pages 16, --ems-pages=16); "--" ends the options.
+// s3m-info's command line: its options on the command-line engine, the
+// machine's among them.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -9,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "host/run/command_line.h"
+#include "pc/machine.h"
+
 namespace s3m_info {
 
 struct InfoOptions {
-  bool ems = true;              // the machine has an expanded-memory manager
-  int emsPages = 256;           // its pool, in 16 KB pages
+  pc::Config machine;           // the machine the loader runs on (its drive is the module's folder)
   std::filesystem::path file;   // the module to load
   // --ticks: instead of the module's values, the song stepped this many ticks
   // at `rate` (Hz; unset: kDefaultTickRate), going on at order 0 with `loop`.
@@ -26,20 +27,14 @@ constexpr uint16_t kDefaultTickRate = 45454;
 
 constexpr int kLoadedExitCode = 0;
 constexpr int kRefusedExitCode = 1;   // the loader refused the module
-constexpr int kUsageExitCode = 2;
+constexpr int kUsageExitCode = host::kUsageExitCode;
 
-// Run with `options`, or end at once with `exitCode`, writing `message` (to
-// standard output when the code is 0, to standard error otherwise).
-struct InfoCommandLine {
+// Run with `options`, or end at once (see host::CommandLineOutcome).
+struct InfoCommandLine : host::CommandLineOutcome {
   InfoOptions options;
-  std::optional<int> exitCode;
-  std::string message;
 };
 
 // `args` without the program name.
 InfoCommandLine ParseInfoCommandLine(std::span<const std::string_view> args);
-
-std::string InfoHelp();
-std::string InfoVersion();
 
 }  // namespace s3m_info

@@ -1,3 +1,4 @@
+// s3m-info's words for each of the player's error codes.
 #include "apps/s3m_info/error_meaning.h"
 
 namespace s3m_info {

@@ -86,19 +86,13 @@ std::string RefusalLine(const std::filesystem::path& file, const std::filesystem
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const s3m_info::InfoCommandLine parsed = s3m_info::ParseInfoCommandLine(args);
-  if (parsed.exitCode) {
-    std::fputs(parsed.message.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
-    return *parsed.exitCode;
-  }
+  if (parsed.exitCode) return host::EndAtOnce(parsed);
   const s3m_info::InfoOptions& options = parsed.options;
 
   // The file's folder becomes the drive, and its name is what the loader opens.
   std::filesystem::path file = std::filesystem::absolute(options.file).lexically_normal();
   if (file.filename().empty()) file = file.parent_path();
-  pc::Config config;
-  config.pacing = pc::Pacing::Headless;
-  config.ems = options.ems;
-  config.emsPages = options.emsPages;
+  pc::Config config = options.machine;
   config.drive = file.parent_path();
   const std::string name = file.filename().string();
 

@@ -1,3 +1,4 @@
+// The report of a loaded module: its values, its order list, where its parts went.
 #include "apps/s3m_info/module_report.h"
 
 #include <cstdio>

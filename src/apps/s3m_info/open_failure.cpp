@@ -1,3 +1,4 @@
+// Why a module file could not be opened, found out on the host's side.
 #include "apps/s3m_info/open_failure.h"
 
 #include <cerrno>

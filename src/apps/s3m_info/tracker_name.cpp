@@ -1,3 +1,4 @@
+// The tracker that wrote an S3M file, by its tracker word.
 #include "apps/s3m_info/tracker_name.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The sound devices SDL offers, listed and looked up by name.
 #include "host/sdl/audio_devices.h"
 
 #include <SDL.h>
@@ -5,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/core/messages.h"
+#include "host/run/messages.h"
 
 namespace host {
 

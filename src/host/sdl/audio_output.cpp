@@ -1,3 +1,4 @@
+// The machine's sound through an SDL audio device, via the playback buffer, at the window's volume.
 #include "host/sdl/audio_output.h"
 
 #include <cmath>

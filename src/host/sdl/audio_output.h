@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "host/core/playback_buffer.h"
+#include "host/view/playback_buffer.h"
 
 namespace host {
 

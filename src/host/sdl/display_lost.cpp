@@ -1,3 +1,4 @@
+// The X display gone under the window: one line, and the process ends at once.
 #include "host/sdl/display_lost.h"
 
 #include <SDL.h>
@@ -6,8 +7,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "host/core/messages.h"
-#include "host/core/part_file.h"
+#include "host/exports/part_file.h"
+#include "host/run/messages.h"
 
 namespace host {
 namespace {

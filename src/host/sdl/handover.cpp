@@ -1,8 +1,9 @@
+// What passes between the window's thread and the machine's: frames one way, keys and quitting the other.
 #include "host/sdl/handover.h"
 
 #include <chrono>
 
-#include "host/core/frame_renderer.h"
+#include "host/view/frame_renderer.h"
 
 namespace host {
 

@@ -1,3 +1,4 @@
+// ALSA's own lines on standard error kept quiet while SDL opens sound.
 #include "host/sdl/quiet_alsa.h"
 
 #include <SDL.h>

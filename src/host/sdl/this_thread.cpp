@@ -1,3 +1,4 @@
+// Settings of the calling thread that SDL has no call for.
 #include "host/sdl/this_thread.h"
 
 #if defined(__linux__)

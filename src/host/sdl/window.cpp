@@ -1,9 +1,10 @@
+// The window that shows the VGA picture, scaled on the GPU or by the CPU.
 #include "host/sdl/window.h"
 
 #include <algorithm>
 
-#include "host/core/view_layout.h"
 #include "host/sdl/window_manager.h"
+#include "host/view/view_layout.h"
 
 namespace host {
 namespace {
@@ -61,8 +62,6 @@ bool Window::Open(const Options& options, std::string& error) {
     }
   }
   if (renderer_) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/picture_scaler.h"
-#include "host/core/options.h"
+#include "host/run/options.h"
+#include "host/view/frame_renderer.h"
+#include "host/view/picture_scaler.h"
 #include "pc/vga_card.h"
 
 namespace host {
@@ -35,7 +35,6 @@ class Window {
   void ToggleFullscreen();
   // The display's refresh rate in hertz (60 when it does not say).
   int RefreshRate() const;
-  bool HasVsync() const { return vsync_; }
   void SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
   // Minimised or unmapped: nothing of it can be seen.
   bool IsHidden() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
@@ -65,7 +64,6 @@ class Window {
   bool fullscreen_ = false;
   bool coversByItself_ = false;        // fullscreen as a borderless window the display's size
   SDL_Rect windowedPlace_{};           // the window's place and size before it covered the display
-  bool vsync_ = false;
   bool havePicture_ = false;
 };
 

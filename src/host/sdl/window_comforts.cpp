@@ -1,6 +1,7 @@
+// The window's comforts: screenshots, volume, rest while hidden, sound device changes.
 #include "host/sdl/window_comforts.h"
 
-#include "host/core/messages.h"
+#include "host/run/messages.h"
 
 namespace host {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "host/core/options.h"
-#include "host/core/screenshot.h"
-#include "host/core/volume_control.h"
+#include "host/exports/screenshot.h"
+#include "host/run/options.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/window.h"
+#include "host/view/volume_control.h"
 #include "pc/vga_card.h"
 
 namespace host {

@@ -1,3 +1,4 @@
+// What the system's window manager can do for a window.
 #include "host/sdl/window_manager.h"
 
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// The show in a window with sound: SDL on the main thread, the machine on its own.
 #include "host/sdl/window_runner.h"
 
 #include <SDL.h>
@@ -8,9 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "host/core/machine_host.h"
-#include "host/core/messages.h"
-#include "host/core/scan_codes.h"
+#include "host/run/machine_host.h"
+#include "host/run/messages.h"
 #include "host/sdl/audio_devices.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/display_lost.h"
@@ -18,6 +18,7 @@
 #include "host/sdl/this_thread.h"
 #include "host/sdl/window.h"
 #include "host/sdl/window_comforts.h"
+#include "host/view/scan_codes.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 

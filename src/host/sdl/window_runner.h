@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/core/options.h"
+#include "host/run/options.h"
 
 namespace host {
 

@@ -1,3 +1,4 @@
+// The page's keys: KeyboardEvent codes as the USB HID usages they stand for.
 #include "host/web/key_codes.h"
 
 #include <string>

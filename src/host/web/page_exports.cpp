@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/core/frame_renderer.h"
-#include "host/core/scan_codes.h"
-#include "host/core/text_shot.h"
-#include "host/core/view_layout.h"
+#include "host/exports/text_shot.h"
+#include "host/view/frame_renderer.h"
+#include "host/view/scan_codes.h"
+#include "host/view/view_layout.h"
 #include "host/web/key_codes.h"
 #include "host/web/page_options.h"
 #include "host/web/slice_clock.h"

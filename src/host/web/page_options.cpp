@@ -1,29 +1,38 @@
+// The page's URL parameters read as the intro's options of the same names.
 #include "host/web/page_options.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "host/run/machine_options.h"
 
 namespace host {
 namespace {
 
-// Window and machine options; the outputs, the trace and the drive have no
-// place in a browser tab.
-constexpr std::string_view kPageOptions[] = {
-    "aspect", "mute", "keys", "dpmi", "no-ems", "ems-pages", "ems-version", "card",
-    "card-port", "card-irq", "card-dma", "card-hdma", "blaster", "until",
-};
+// Window options and every one of the machine's; the outputs, the trace and
+// the drive have no place in a browser tab.
+const std::vector<std::string_view>& PageOptions() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> list = {"aspect", "mute", "keys", "dpmi"};
+    pc::Config unused;
+    for (const OptionRow& row : MachineOptions(unused)) list.push_back(row.name.substr(2));
+    list.push_back("until");
+    return list;
+  }();
+  return names;
+}
 
 std::string PageOptionList() {
   std::string list;
-  for (const std::string_view name : kPageOptions) list += (list.empty() ? "" : ", ") + std::string(name);
+  for (const std::string_view name : PageOptions()) list += (list.empty() ? "" : ", ") + std::string(name);
   return list;
 }
 
 ParsedCommandLine Refuse(std::string message) {
   ParsedCommandLine refused;
-  refused.exitCode = 2;
+  refused.exitCode = kUsageExitCode;
+  refused.problem = message;
   refused.message = std::move(message);
   return refused;
 }
@@ -38,7 +47,7 @@ ParsedCommandLine ParsePageOptions(std::string_view query) {
     query.remove_prefix(std::min(end + 1, query.size()));
     if (parameter.empty()) continue;
     const std::string_view name = parameter.substr(0, parameter.find('='));
-    if (std::find(std::begin(kPageOptions), std::end(kPageOptions), name) == std::end(kPageOptions)) {
+    if (std::find(PageOptions().begin(), PageOptions().end(), name) == PageOptions().end()) {
       return Refuse("the page has no option '" + std::string(name) + "'; it takes " + PageOptionList());
     }
     // A flag written with a value (?mute=1) is refused by the parser, which says so.
@@ -46,12 +55,8 @@ ParsedCommandLine ParsePageOptions(std::string_view query) {
   }
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   ParsedCommandLine parsed = ParseCommandLine(views);
-  // The parser's messages are for a terminal: after the program's name, with a line end.
-  if (parsed.exitCode) {
-    std::string& message = parsed.message;
-    if (message.rfind("intro: ", 0) == 0) message.erase(0, 7);
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-  }
+  // The page shows the reason alone: no program's name, no line end.
+  if (parsed.exitCode) parsed.message = parsed.problem;
   return parsed;
 }
 

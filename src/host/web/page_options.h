@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "host/core/options.h"
+#include "host/run/options.h"
 
 namespace host {
 

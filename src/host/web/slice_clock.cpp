@@ -1,3 +1,4 @@
+// The machine's clock in the browser, run in slices the animation frames grant.
 #include "host/web/slice_clock.h"
 
 #include <emscripten.h>

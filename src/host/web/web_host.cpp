@@ -1,3 +1,4 @@
+// The machine's side of the page: frames, sound and keys through it, in slices of time.
 #include "host/web/web_host.h"
 
 #include <emscripten.h>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/core/machine_host.h"
+#include "host/run/machine_host.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/core/playback_buffer.h"
+#include "host/view/playback_buffer.h"
 #include "pc/audio.h"
 
 namespace {

@@ -1,0 +1,124 @@
+// The host both front ends share: console, scripted keys, quit signals, exports, the headless run.
+#include "host/run/machine_host.h"
+
+#include <cstdio>
+
+#include "host/exports/seconds.h"
+#include "host/run/messages.h"
+#include "host/run/quit_signals.h"
+#include "pc/audio.h"
+#include "pc/keyboard.h"
+#include "pc/trace.h"
+#include "rt/runtime.h"
+
+namespace host {
+
+void WriteToStandardOutput(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+
+MachineHost::MachineHost(const Options& options, ConsoleSink console)
+    : console_(std::move(console)), keys_(options.keys), recorder_(ExportsOf(options)) {
+  if (options.trace) trace_ = std::make_unique<TraceWriter>(*options.trace);
+}
+
+bool MachineHost::Start(std::string& error, std::vector<std::string>& notes) {
+  if (trace_ && !trace_->Open(error)) return false;
+  return recorder_.Start(error, notes);
+}
+
+void MachineHost::AttachTrace() {
+  if (trace_) pc::SetTraceSink(trace_.get());
+}
+
+void MachineHost::FrameReady(const pc::VgaFrame& frame) { recorder_.OnFrame(frame); }
+
+void MachineHost::SoundReady(const int16_t* interleaved, int frames) {
+  recorder_.OnSound(interleaved, frames);
+}
+
+void MachineHost::ConsoleOutput(std::string_view utf8) {
+  if (utf8.empty()) return;
+  consoleLineOpen_ = utf8.back() != '\n';
+  if (console_) console_(utf8);
+}
+
+void MachineHost::EndConsoleLine() {
+  if (consoleLineOpen_) ConsoleOutput("\n");
+}
+
+void MachineHost::MachineMessage(std::string_view line) {
+  EndConsoleLine();
+  PrintMessage(line);
+}
+
+void MachineHost::PollInput() {
+  if (const int signal = QuitSignals::Take(); signal != 0 && !quitRequested_) {
+    quitRequested_ = true;
+    pc::RequestQuit(128 + signal);
+  }
+  const std::vector<uint8_t> due = keys_.TakeDue(pc::Now());
+  if (!due.empty()) pc::KeyboardReceive(due);
+}
+
+pc::KeySupply MachineHost::KeyWanted() {
+  std::vector<uint8_t> typed;
+  const pc::KeySupply supply = keys_.Wanted(PersonAtKeyboard(), typed);
+  if (!typed.empty()) pc::KeyboardReceive(typed);
+  return supply;
+}
+
+void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::string>& notes) {
+  // The sound since the last interrupt point, so that the exports end together.
+  pc::RenderSoundToNow();
+  if (trace_ && pc::CurrentTraceSink() == trace_.get()) pc::SetTraceSink(nullptr);
+  // Cut short by a signal, the run leaves none of its files unfinished
+  // under the names asked for; a pipe or device gets the rest of its stream.
+  std::string error;
+  if (trace_ && (!quitRequested_ || trace_->InPlace())) {
+    if (!trace_->Close(error)) errors.push_back(error);
+  } else if (trace_) {
+    trace_->Discard();
+    notes.push_back("the run was cut short at " + FormatSeconds(pc::Now()) + " s: " + trace_->File().string() +
+                    " is not written");
+  }
+  if (quitRequested_) {
+    recorder_.Abandon(pc::Now(), errors);
+  } else {
+    recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
+  }
+  notes.insert(notes.end(), recorder_.Notes().begin(), recorder_.Notes().end());
+}
+
+int RunOnMachine(const pc::Config& config, MachineHost& host, const std::function<void()>& program) {
+  // From the first output's part on, a signal must find the handlers that
+  // take the parts away.
+  const QuitSignals signals;
+  std::string error;
+  std::vector<std::string> startNotes;
+  const bool started = host.Start(error, startNotes);
+  for (const std::string& line : startNotes) PrintNote(line);
+  if (!started) {
+    PrintMessage(error);
+    return 1;
+  }
+  pc::Boot(config, &host);
+  host.AttachTrace();
+  int code = rt::RunProgram(program);
+  host.EndConsoleLine();
+  std::vector<std::string> errors, notes;
+  host.Finish(errors, notes);
+  for (const std::string& line : notes) PrintNote(line);
+  for (const std::string& line : errors) PrintMessage(line);
+  if (!errors.empty() && code == 0) code = 1;
+  return code;
+}
+
+int RunHeadless(const Options& options, const std::filesystem::path& drive,
+                const std::function<void()>& program, ConsoleSink console) {
+  MachineHost host(options, std::move(console));
+  return RunOnMachine(MakeConfig(options, pc::Pacing::Headless, drive), host, program);
+}
+
+}  // namespace host
