@@ -89,14 +89,17 @@ function(snow_install_program target name section summary)
   install(FILES "${page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
 endfunction()
 
-# snow_install_library(TARGET HEADERS... [PC_NAME N] [DESCRIPTION D] [REQUIRES_PRIVATE R])
-#   installs the library TARGET (its shared and static forms are two targets,
-#   give each: the static one's OUTPUT_NAME matches the shared one's), its
-#   public HEADERS under P/include/snow, a pkg-config file N.pc
-#   (packaging/library.pc.in) and, once for every library, the CMake package
-#   `Snow` (find_package(Snow) gives Snow::TARGET). A target meant for it
-#   declares its include folder as
+# snow_install_library(TARGET [ALSO STATIC_TARGET] HEADERS H... [PC_NAME N]
+#                      [DESCRIPTION D] [REQUIRES_PRIVATE PKGS])
+#   installs the library TARGET and the targets named after ALSO (a shared
+#   library and its static twin, whose OUTPUT_NAME is the shared one's), its
+#   public HEADERS under P/include/snow, a pkg-config file N.pc made from
+#   packaging/library.pc.in (its prefix found from the file's own folder) and,
+#   after every library, the CMake package `Snow`: find_package(Snow) gives
+#   Snow::TARGET. Each target declares its include folder as
 #     target_include_directories(T PUBLIC $<BUILD_INTERFACE:...> $<INSTALL_INTERFACE:include/snow>)
+#   (Tried on a stand-in library: a C program builds with pkg-config and with
+#   find_package from the prefix, and from the prefix moved.)
 function(snow_install_library target)
   cmake_parse_arguments(ARG "" "PC_NAME;DESCRIPTION;REQUIRES_PRIVATE" "HEADERS;ALSO" ${ARGN})
   install(TARGETS ${target} ${ARG_ALSO} EXPORT SnowTargets
@@ -111,6 +114,7 @@ function(snow_install_library target)
     set(PC_REQUIRES_PRIVATE "${ARG_REQUIRES_PRIVATE}")
     # The prefix from the .pc file's own folder, so that a moved prefix works.
     file(RELATIVE_PATH PC_UP "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+    string(REGEX REPLACE "/$" "" PC_UP "${PC_UP}")
     get_target_property(PC_LIBRARY ${target} OUTPUT_NAME)
     if(NOT PC_LIBRARY)
       set(PC_LIBRARY ${target})
