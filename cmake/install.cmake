@@ -47,6 +47,7 @@ add_custom_target(man-pages ALL)
 #   its usage line says NAME) and from packaging/man/NAME.h2m when there is one
 #   (sections --help does not hold: FILES, EXAMPLES, SEE ALSO).
 function(snow_install_program target name section summary)
+  set_property(GLOBAL APPEND PROPERTY SNOW_PROGRAMS ${name})
   set(destination "${CMAKE_INSTALL_BINDIR}")
   if(section STREQUAL 6)
     set(destination "${SNOW_GAMES_DIR}")
@@ -142,14 +143,16 @@ function(snow_install_cmake_package)
     DESTINATION "${destination}")
 endfunction()
 
-# The programs. s3m-play, once it exists:
-#   snow_install_program(s3m-play s3m-play 1 "play an S3M module live with the intro's own player")
+# The programs: each that is built is installed with its manual page.
 snow_install_program(intro snow 6 "a New-Year demo-scene intro on a virtual PC of its own")
 if(TARGET s3m-info)
   snow_install_program(s3m-info s3m-info 1 "show what the intro's own loader makes of an S3M module")
 endif()
 if(TARGET s3m-render)
   snow_install_program(s3m-render s3m-render 1 "render an S3M module to WAV with the intro's own player")
+endif()
+if(TARGET s3m-play)
+  snow_install_program(s3m-play s3m-play 1 "play an S3M module live with the intro's own player")
 endif()
 
 # The player's library, once it exists, e.g.:
@@ -164,6 +167,13 @@ foreach(size 48 128 256)
   install(FILES "${SNOW_PACKAGING_DIR}/icons/snow-${size}.png" DESTINATION
     "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME snow.png)
 endforeach()
+# The software centre lists the programs the package provides.
+get_property(programs GLOBAL PROPERTY SNOW_PROGRAMS)
+set(SNOW_PROVIDED_BINARIES "")
+foreach(program ${programs})
+  string(APPEND SNOW_PROVIDED_BINARIES "    <binary>${program}</binary>\n")
+endforeach()
+string(STRIP "${SNOW_PROVIDED_BINARIES}" SNOW_PROVIDED_BINARIES)
 configure_file("${SNOW_PACKAGING_DIR}/snow.metainfo.xml.in" "${PROJECT_BINARY_DIR}/${SNOW_APPSTREAM_ID}.metainfo.xml" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/${SNOW_APPSTREAM_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 # The copyright: the project's own notice, then the fonts' licences as they
