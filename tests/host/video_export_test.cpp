@@ -70,7 +70,9 @@ std::vector<uint8_t> WindowPicture(const std::vector<uint8_t>& shot, int width, 
   PictureScaler scaler;
   scaler.Draw(picture, view, reinterpret_cast<uint8_t*>(surface.data()), width * 4, true);
   std::vector<uint8_t> rgb;
-  for (const uint32_t pixel : surface) rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+  for (const uint32_t pixel : surface) {
+    rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+  }
   return rgb;
 }
 

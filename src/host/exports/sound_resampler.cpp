@@ -1,3 +1,4 @@
+// The video's sound at the container's rate, through libsamplerate.
 #include "host/exports/sound_resampler.h"
 
 #include <samplerate.h>

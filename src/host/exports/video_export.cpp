@@ -65,9 +65,12 @@ std::string VideoFilters(const VideoFormat& format) {
   const ViewLayout view = LayOutView(format.width, format.height, kVgaWidth, kVgaHeight, format.aspect);
   const int enlargedWidth = kVgaWidth * view.scaleX, enlargedHeight = kVgaHeight * view.scaleY;
   auto size = [](int width, int height) { return std::to_string(width) + ":" + std::to_string(height); };
-  std::string filters = "scale=" + size(enlargedWidth, enlargedHeight) + ":flags=neighbor+accurate_rnd+full_chroma_int";
+  // Exact rounding: the colours stay within a step of the window's (it costs
+  // a few per cent of the scaling).
+  const std::string exact = "+accurate_rnd+full_chroma_int";
+  std::string filters = "scale=" + size(enlargedWidth, enlargedHeight) + ":flags=neighbor" + exact;
   if (enlargedWidth != view.width || enlargedHeight != view.height) {
-    filters += ",scale=" + size(view.width, view.height) + ":flags=bilinear+accurate_rnd+full_chroma_int";
+    filters += ",scale=" + size(view.width, view.height) + ":flags=bilinear" + exact;
   }
   if (view.width != format.width || view.height != format.height) {
     filters += ",pad=" + size(format.width, format.height) + ":" + size(view.x, view.y) + ":black";

@@ -1,3 +1,4 @@
+// The folder of the running binary, for what was installed beside it.
 #include "host/run/beside_program.h"
 
 #include <system_error>

@@ -1,4 +1,4 @@
-// Lines for the user on standard error, after the program's name.
+// Lines for the user on standard error, after the name the program was started by.
 #include "host/run/messages.h"
 
 #include <cstdio>
