@@ -7,13 +7,16 @@
 // plays it, unless it leaves no DOS memory for the output.
 //
 //   fuzz/corpus holds the seeds; run: loader_fuzz -max_total_time=600 CORPUS_DIR fuzz/corpus
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "apps/module_render.h"
 #include "ems/ems.h"
@@ -27,6 +30,7 @@
 #include "player/player.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
+#include "support/scratch_dir.h"
 #include "support/song_steps.h"
 #include "support/test_host.h"
 
@@ -84,13 +88,25 @@ void CheckLoadedModule() {
   }
 }
 
+// A folder of this process's own is removed when it ends. A process that
+// libFuzzer ends at once (a finding, Ctrl+C) cannot remove its own, so the
+// next one removes those of processes that are gone.
+void RemoveFoldersOfEndedRuns() {
+  const std::string prefix = "intro_loader_fuzz_";
+  std::error_code ignored;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path(), ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ignored);
+  }
+}
+
 const fs::path& DriveDirectory() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("loader_fuzz_" + std::to_string(getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
+  static const bool swept = (RemoveFoldersOfEndedRuns(), true);
+  static const support::ScratchDir dir("loader_fuzz");
+  (void)swept;
+  return dir.path();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "pc/dsp_protocol.h"
@@ -48,20 +49,26 @@ void ResetMixer() {
   mixer[kMixerOutputRegister] = 0x11;   // mono, filter on (bits 0 and 4 read as set)
 }
 
-// Argument bytes that follow each command; commands this DSP does not know
-// take none (their would-be arguments then count as commands, as on the card).
-size_t ArgumentsOf(uint8_t cmd) {
+// The commands this card's DSP acts on, with the argument bytes that follow
+// each. A byte that is no command of its own is taken and dropped, as the
+// DSP of that version does; its would-be arguments then count as commands.
+std::optional<size_t> ArgumentsOf(uint8_t cmd) {
   switch (cmd) {
     case dsp::kDirectOutput: case dsp::kSetTimeConstant:
       return 1;
     case dsp::kSetBlockSize:
       return 2;
     case dsp::kSetOutputRate:
-      return Is16Series() ? 2 : 0;
+      return Is16Series() ? std::optional<size_t>(2) : std::nullopt;
     case dsp::kOutput16Bit: case dsp::kOutput8Bit:
-      return Is16Series() ? 3 : 0;
-    default:
+      return Is16Series() ? std::optional<size_t>(3) : std::nullopt;
+    case dsp::kAutoInitOutput: case dsp::kHighSpeedAutoInit: case dsp::kHighSpeedSingle:
+    case dsp::kHalt8Bit: case dsp::kHalt16Bit: case dsp::kContinue8Bit: case dsp::kContinue16Bit:
+    case dsp::kExitAutoInit16Bit: case dsp::kExitAutoInit8Bit: case dsp::kSpeakerOn: case dsp::kSpeakerOff:
+    case dsp::kVersion:
       return 0;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -100,12 +107,6 @@ void Start16SeriesOutput(bool sixteenBit, uint8_t mode, uint32_t length) {
 
 void Execute() {
   const std::vector<uint8_t>& a = arguments;
-  // The 16-series' own commands are unknown to the older cards: they took
-  // no arguments there, and do nothing.
-  if (!Is16Series() &&
-      (command == dsp::kSetOutputRate || command == dsp::kOutput16Bit || command == dsp::kOutput8Bit)) {
-    return;
-  }
   switch (command) {
     case dsp::kDirectOutput:   // one sample: too short to hear, nothing is played
       break;
@@ -145,8 +146,6 @@ void Execute() {
       readQueue.push_back(uint8_t(DspVersion(fitted.type) >> 8));
       readQueue.push_back(uint8_t(DspVersion(fitted.type)));
       break;
-    default:
-      break;
   }
 }
 
@@ -154,9 +153,11 @@ void WriteCommand(uint8_t value) {
   busyUntil = Now() + kCommandBusyTime;
   if (resetting || resetHeld) return;
   if (argumentsWanted == 0) {
+    const std::optional<size_t> wanted = ArgumentsOf(value);
+    if (!wanted) return;
     command = value;
     arguments.clear();
-    argumentsWanted = ArgumentsOf(value);
+    argumentsWanted = *wanted;
   } else {
     arguments.push_back(value);
   }

@@ -38,7 +38,7 @@ int UnpackRows(std::span<const uint8_t> packed, uint8_t channels, std::span<uint
     }
     if (at + EntryBytes(flag) > packed.size()) break;
     uint8_t channel = flag & kChannelMask;
-    const uint8_t* in = &packed[at];
+    const uint8_t* in = packed.data() + at;   // none of it when the entry has no bytes
     at += EntryBytes(flag);
     if (channel >= channels) continue;
     size_t cell = (size_t(row) * channels + channel) * kCellBytes;

@@ -8,10 +8,14 @@
 #   rest    an unmapped window costs below 1 % of a core within 2 s while the
 #           machine plays on (whether the sound ran dry depends on how loaded
 #           the host is, so that is left to the line at the end of a run)
+#   close   closed in the middle of scene A's music (by CLOSE_WINDOW, the
+#           fourth argument), the sound device's last sound fades out over
+#           about 10 ms instead of stopping at full level (SDL's disk device,
+#           which pulls the sound in real time, keeps what it played)
 # Exits 0 when the case holds, 1 with what differed (also when Xvfb is there
 # but does not start), 77 (skipped) without Xvfb or xdotool.
 set -u
-case_name=$1 intro=$2 drive=$3
+case_name=$1 intro=$2 drive=$3 close_window=${4:-}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool"; exit 77; }
 work=$(mktemp -d)
 intro_pid="" server_pid=""
@@ -22,6 +26,10 @@ server_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+if [ "$case_name" = close ]; then
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/sound.raw
+  export SDL_DISKAUDIOFILE
+fi
 # Under the sanitizers: what the system's display and bus libraries keep
 # until the process ends is not ours to free.
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
@@ -73,6 +81,29 @@ case $case_name in
     share=$(( (after - before) / 30000000 ))   # in tenths of a per cent of one core
     [ "$share" -lt 10 ] || fail "hidden, the window costs $(( share / 10 )).$(( share % 10 )) % of a core"
     xdotool windowmap "$window"; sleep 0.5 ;;
+  close)
+    xdotool key --window "$window" 1
+    sleep 9   # scene A, its music playing
+    "$close_window" "$window"
+    for _ in $(seq 50); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$intro_pid" || fail "closed, the program ended with code $?"
+    # Where the music ends (the last sample well above the card's resting
+    # level), the loudest sample of its last millisecond against the loudest
+    # of the 20 ms before its fade: a linear fade leaves a fifth or so, a cut
+    # about all (music's own swell and ebb from millisecond to millisecond
+    # keep the two apart by a half at least).
+    python3 - "$work/sound.raw" <<'PY' || fail "the sound stopped without fading out"
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+end = max(i for i, v in enumerate(samples) if abs(v) > 600) // 2
+ms = 45454 // 1000
+def peak(first, last):
+    return max(abs(v) for v in samples[2 * first:2 * last + 2])
+before, final = peak(end - 30 * ms, end - 10 * ms), peak(end - ms, end)
+print(f"before the fade {before}, in its last millisecond {final}")
+sys.exit(0 if before > 2000 and final * 5 <= before * 2 else 1)
+PY
+    exit 0 ;;
 esac
 
 xdotool key --window "$window" Escape

@@ -4,16 +4,25 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "host/exports/subprocess.h"
 #include "host/exports/video_export.h"
+#include "host/run/fading_end.h"
 #include "host/run/machine_host.h"
 #include "host/view/frame_renderer.h"
 #include "pc/audio.h"
@@ -202,6 +211,117 @@ TEST(HeadlessRun, KeyScriptAnswersKeyWaitsAndEndsHopelessOnes) {
   run = RunFake(o, readTwo);
   EXPECT_EQ(run.code, pc::kKeyWaitExitCode) << "a key wait the script cannot answer ends the run";
   EXPECT_EQ(run.console, "a\n") << "the line is ended before the machine's message";
+}
+
+std::vector<int16_t> Samples(const std::string& wavData) {
+  std::vector<int16_t> samples(wavData.size() / 2);
+  std::memcpy(samples.data(), wavData.data(), samples.size() * 2);
+  return samples;
+}
+
+// `faded` is `whole` up to the fade before frame `end`, then `whole` fading
+// linearly to nothing, then silence.
+void ExpectFadedOutAt(const std::vector<int16_t>& faded, const std::vector<int16_t>& whole, int64_t end) {
+  ASSERT_GE(int64_t(whole.size()), (end + 1) * 2);
+  ASSERT_GE(int64_t(faded.size()), end * 2) << "the sound up to the end is all there";
+  int loud = 0;
+  for (size_t i = 0; i < faded.size(); ++i) {
+    const int64_t frame = int64_t(i / 2), left = end - frame;
+    const float gain = left >= kEndFadeFrames ? 1.0f : left > 0 ? float(left) / kEndFadeFrames : 0.0f;
+    const int16_t expected = i < whole.size() ? int16_t(std::lrint(float(whole[i]) * gain)) : 0;
+    ASSERT_EQ(faded[i], expected) << "frame " << frame << ", " << left << " before the end";
+    if (left > 0 && left <= kEndFadeFrames && std::abs(whole[i]) > 1000) ++loud;
+  }
+  EXPECT_GT(loud, kEndFadeFrames / 2) << "the sound was not silent where it fades";
+}
+
+// The sound of `program` run on to 1 s: what a faded end is compared with.
+std::vector<int16_t> SoundGoingOn(const fs::path& dir, const std::function<void()>& program) {
+  Options o;
+  o.headless = true;
+  o.machine.stopAt = pc::kSecond;
+  o.wav = dir / "going_on.wav";
+  EXPECT_EQ(RunFake(o, program).code, 0);
+  return Samples(WavData(ReadFile(dir / "going_on.wav")));
+}
+
+TEST(HeadlessRun, UntilFadesTheSoundOutOverItsLastTenMillisecondsInsteadOfCuttingIt) {
+  const support::ScratchDir scratch("host_run_until_fade");
+  const fs::path dir = scratch.path();
+  Options o;
+  o.headless = true;
+  o.machine.stopAt = pc::kSecond / 2;
+  o.wav = dir / "cut.wav";
+  ASSERT_EQ(RunFake(o, [] { fake::Show(-1); }).code, 0);
+  ExpectFadedOutAt(Samples(WavData(ReadFile(dir / "cut.wav"))), SoundGoingOn(dir, [] { fake::Show(-1); }),
+                   SoundFrameAt(pc::kSecond / 2));
+}
+
+// Ends the program as the window does when it is closed, at a given time,
+// and keeps what it would play.
+class ClosingHost : public MachineHost {
+ public:
+  ClosingHost(const Options& options, pc::Time closeAt) : MachineHost(options, {}), closeAt_(closeAt) {}
+  void PollInput() override {
+    MachineHost::PollInput();
+    if (!closedAt_ && pc::Now() >= closeAt_) {
+      closedAt_ = pc::Now();
+      RequestEnd(0);
+    }
+  }
+  std::vector<int16_t> played;
+  std::optional<pc::Time> closedAt_;
+
+ protected:
+  void PlaySound(const int16_t* interleaved, int frames) override {
+    played.insert(played.end(), interleaved, interleaved + ptrdiff_t(frames) * 2);
+  }
+
+ private:
+  pc::Time closeAt_;
+};
+
+TEST(HeadlessRun, AnEndTheHostAsksForFadesTheSoundOutUpToThatMomentOnTheDeviceAndInTheExports) {
+  const support::ScratchDir scratch("host_run_close_fade");
+  const fs::path dir = scratch.path();
+  Options o;
+  o.headless = true;
+  o.wav = dir / "closed.wav";
+  ClosingHost host(o, pc::kSecond / 3);
+  ASSERT_EQ(RunOnMachine(MakeConfig(o, pc::Pacing::Headless, "."), host, [] { fake::Show(-1); }), 0);
+  ASSERT_TRUE(host.closedAt_);
+  const std::vector<int16_t> exported = Samples(WavData(ReadFile(dir / "closed.wav")));
+  EXPECT_TRUE(host.played == exported) << "the device plays what the export holds";
+  ExpectFadedOutAt(exported, SoundGoingOn(dir, [] { fake::Show(-1); }), SoundFrameAt(*host.closedAt_));
+}
+
+TEST(HeadlessRun, ASignalFadesTheSoundOutUpToItsMomentInAWavToAPipe) {
+  const support::ScratchDir scratch("host_run_signal_fade");
+  const fs::path dir = scratch.path(), pipe = dir / "sound.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&] { piped = ReadFile(pipe); });
+  Options o;
+  o.headless = true;
+  o.wav = pipe;
+  // A tone, and a signal while it sounds.
+  auto tone = [](bool signal) {
+    return [signal] {
+      rt::Sound(440);
+      for (int i = 0; i < 10; ++i) fake::WaitRetrace();
+      if (signal) std::raise(SIGTERM);
+      for (;;) fake::WaitRetrace();
+    };
+  };
+  const int code = RunFake(o, tone(true)).code;
+  reader.join();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  const std::vector<int16_t> faded = Samples(WavData(piped)), whole = SoundGoingOn(dir, tone(false));
+  // The signal is seen at the next poll: the fade's first frame is the first changed.
+  size_t first = 0;
+  while (first < faded.size() && first < whole.size() && faded[first] == whole[first]) ++first;
+  ASSERT_LT(first, faded.size()) << "the sound was not faded";
+  ExpectFadedOutAt(faded, whole, int64_t(first / 2) + kEndFadeFrames - 1);
 }
 
 rt::ExitProcedure g_savedExit = nullptr;

@@ -2,7 +2,14 @@
 // module must reach each position when the pictures expect it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "apps/module_render.h"
 #include "committed_module.h"
+#include "settings/settings.h"
 #include "timeline.h"
 
 namespace {
@@ -13,7 +20,8 @@ using music::FirstReached;
 constexpr double kFastClock = 1193182.0 / 2255.0;
 // Music mixed before scene A's clock starts: the text fade's 64 retraces and
 // the output ring's lead of 15 blocks of 650 frames.
-constexpr double kMusicBeforeSceneA = 64 / 70.086 + 15 * 650 / music::kMixRate;
+constexpr double kRingLead = 15 * 650 / music::kMixRate;
+constexpr double kMusicBeforeSceneA = 64 / 70.086 + kRingLead;
 
 double Seconds(double sceneUnits, double ticksPerUnit) { return sceneUnits * ticksPerUnit / kFastClock; }
 
@@ -70,6 +78,38 @@ TEST(MusicTimeline, TreeShowsTheNewYearLineBeforeItsFadeOut) {
   EXPECT_LE(FirstReached(timeline, 24) - start, 50.0);
   EXPECT_GE(FirstReached(timeline, 25) - FirstReached(timeline, 24), 3.0);
   EXPECT_GE(timeline.loopSeconds - FirstReached(timeline, 24), Seconds(62.0 / 50.0, 1000) + 1.0);
+}
+
+// The show stops the sound as soon as the tree's picture has faded out: the
+// music must have died away by then, not be cut off in its last chord. What
+// is heard lags the order position the scene reads by the output ring's lead
+// at most. Played by the show's own player and card, the music is silence
+// from then on: the card plays one byte, its resting level, over and over.
+TEST(MusicTimeline, LastChordHasDiedAwayWhenTheTreeHasFadedOut) {
+  const music::Timeline& timeline = CommittedTimeline();
+  const double chord = FirstReached(timeline, 24);
+  const double silentFrom = chord + Seconds(62.0 / 50.0, 1000) - kRingLead - 0.1;
+  apps::RenderRequest request;
+  request.module = std::filesystem::path(music_test::MusicFolder()) / settings::kModuleFileName;
+  request.seconds = FirstReached(timeline, 25);
+  std::vector<uint8_t> played;
+  const apps::RenderResult result = apps::RenderModule(
+      request, [](const apps::RenderFormat&) {},
+      [&](std::span<const uint8_t> bytes) { played.insert(played.end(), bytes.begin(), bytes.end()); });
+  ASSERT_EQ(result.outcome, apps::RenderOutcome::Rendered) << result.message;
+  const auto byteAt = [&](double seconds) { return size_t(seconds * result.format.rate) * size_t(result.format.channels); };
+  ASSERT_LT(byteAt(silentFrom), played.size());
+  // The chord sounds as the position reaches it...
+  const auto [quietest, loudest] = std::minmax_element(played.begin() + ptrdiff_t(byteAt(chord - 0.5)),
+                                                       played.begin() + ptrdiff_t(byteAt(chord)));
+  EXPECT_GT(*loudest - *quietest, 32);
+  // ... and is gone when the sound stops.
+  const uint8_t rest = played[byteAt(silentFrom)];
+  const auto sounding = std::find_if(played.begin() + ptrdiff_t(byteAt(silentFrom)), played.end(),
+                                     [&](uint8_t byte) { return byte != rest; });
+  EXPECT_EQ(sounding, played.end()) << "still sounding at "
+                                    << double(sounding - played.begin()) / result.format.channels / result.format.rate
+                                    << " s, later than " << silentFrom << " s";
 }
 
 }  // namespace

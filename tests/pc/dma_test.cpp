@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
-#include "card_ports.h"
 #include "pc/dma.h"
 #include "pc/memory.h"
+#include "support/card_ports.h"
 
 namespace {
 

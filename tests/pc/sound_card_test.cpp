@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "card_ports.h"
 #include "pc/audio.h"
 #include "pc/cpu.h"
 #include "pc/dma.h"
 #include "pc/memory.h"
 #include "pc/pic.h"
+#include "support/card_ports.h"
 
 namespace {
 
+using card_test::IrqCounter;
 using card_test::ReadDsp;
 using card_test::ResetDsp;
 using card_test::WriteDsp;
@@ -28,20 +29,6 @@ pc::Config CardConfig(SoundCardType type) {
   config.soundCard.type = type;
   return config;
 }
-
-// Counts the card's interrupts on line 7; acknowledges them at the DSP when asked.
-struct IrqCounter {
-  int count = 0;
-  void Install(bool acknowledge) {
-    pc::SetVector(0x0F, pc::RegisterNative("card test irq", [this, acknowledge](pc::Regs&) {
-      ++count;
-      if (acknowledge) pc::In(kBase + 0x0E);
-      pc::Out(0x20, 0x20);
-    }));
-    pc::Out(0x21, uint8_t(pc::In(0x21) & ~0x80));
-    pc::Sti();
-  }
-};
 
 struct TypeCase {
   SoundCardType type;

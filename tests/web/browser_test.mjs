@@ -1,7 +1,8 @@
 // The show's page in headless Chromium, as a person would use it: it loads
 // with no error, starts on a key, shows the setup screen, starts the show on
-// key 1, shows scene A with its sound, and ends cleanly on ESC; a second
-// visit ends at the menu on ESC. Usage: node browser_test.mjs [SITE_DIR]
+// key 1, shows scene A with its sound, which the mute button silences and the
+// volume slider scales, and ends cleanly on ESC; a second visit ends at the
+// menu on ESC and plays again. Usage: node browser_test.mjs [SITE_DIR]
 // (default: the repository's build-web/, made by scripts/web).
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -21,6 +22,21 @@ function check(ok, what) {
 
 const sleep = ms => new Promise(done => setTimeout(done, ms));
 const snow = (page, expression) => page.evaluate(expression);
+const shown = (page, selector) => page.evaluate(wanted => {
+  const element = document.querySelector(wanted);
+  return element !== null && !element.hidden && element.offsetParent !== null;
+}, selector);
+
+// The worklet's figures once it has reported three times more: the last
+// report covers a quarter of a second played wholly after what the page has
+// just asked of it, which reaches the worklet within the report before.
+async function settledSound(page) {
+  for (let i = 0; i < 3; ++i) {
+    const played = (await snow(page, () => window.snow.audio)).played;
+    await page.waitForFunction(since => window.snow.audio.played > since, { timeout: 5000 }, played).catch(() => {});
+  }
+  return snow(page, () => ({ ...window.snow.audio }));
+}
 
 // The canvas's pixels where the picture is, with a test per pixel: the share that passes.
 function canvasShare(page, test) {
@@ -50,6 +66,7 @@ try {
   check(await page.$eval('#overlay', o => !o.hidden && o.textContent.includes('click or press a key to start')),
         'the start overlay asks for a click or a key');
   check(!(await snow(page, () => window.snow.started)), 'nothing runs before the gesture');
+  check(!(await shown(page, '#sound')) && !(await shown(page, '#again')), 'no sound controls and no play again before it');
   await page.keyboard.press('Space');
   check(await snow(page, () => window.snow.started && document.getElementById('overlay').hidden), 'a key starts the page');
 
@@ -88,6 +105,28 @@ try {
         `scene A's colours are on the canvas 10 s after key 1 (${(navy * 100).toFixed(1)} % blue, ${(pale * 100).toFixed(1)} % flakes)`);
   const sound = await snow(page, () => window.snow.audio);
   check(sound.loud > 22050, `the audio worklet played sound that is not silence (${sound.loud} of ${sound.played} frames)`);
+  check(await shown(page, '#sound') && !(await shown(page, '#again')),
+        'the mute button and the volume slider are there while the show runs, play again is not');
+
+  // Mute silences what the worklet plays, not the machine; unmuted, it comes back whole.
+  await page.click('#mute');
+  const muted = await settledSound(page);
+  const mutedLater = await settledSound(page);
+  check(muted.inputPeak > 1000 && mutedLater.outputPeak === 0 && mutedLater.loud === muted.loud &&
+        (await page.$eval('#level', l => l.textContent)) === 'muted',
+        `mute silences the worklet's output (${muted.inputPeak} in, ${mutedLater.outputPeak} out)`);
+  await page.click('#mute');
+  const unmuted = await settledSound(page);
+  check(unmuted.loud > mutedLater.loud && unmuted.outputPeak === unmuted.inputPeak && unmuted.inputPeak > 0,
+        `unmuted, it plays at full level again (${unmuted.outputPeak} of ${unmuted.inputPeak})`);
+  // The slider, by its keys: four steps of 3 dB down.
+  await page.focus('#volume');
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowLeft');
+  const quieter = await settledSound(page);
+  const ratio = quieter.outputPeak / quieter.inputPeak;
+  check(Math.abs(ratio - Math.pow(10, -12 / 20)) < 0.01 && (await page.$eval('#level', l => l.textContent)) === '-12 dB',
+        `the volume slider at -12 dB scales the worklet's output to ${ratio.toFixed(3)} of the sound`);
+  await page.$eval('#volume', slider => slider.blur());
 
   // ESC during scene A skips the rest once the scene is over; the credit line follows.
   await page.keyboard.press('Escape');
@@ -106,6 +145,23 @@ try {
   await menuPage.waitForFunction(() => window.snow.exitCode !== null, { timeout: 20000 }).catch(() => {});
   check(await snow(menuPage, () => window.snow.exitCode === 0), 'ESC at the menu ends the program with code 0');
   check((await menuPage.$eval('#status', s => s.textContent)) === 'the show has ended', 'and the page says the show has ended');
+  check(await shown(menuPage, '#again'), 'the page offers to play again');
+
+  // Play again: a fresh machine from its start, with its sound.
+  await menuPage.click('#again');
+  await menuPage.waitForFunction(() => window.snow.runs === 2 && window.snow.textScreen().includes('AuToDeteCt'),
+                                 { timeout: 20000 }).catch(() => {});
+  const again = await snow(menuPage, () => ({ runs: window.snow.runs, exitCode: window.snow.exitCode,
+                                               console: window.snow.consoleText(), status: document.getElementById('status').textContent }));
+  check(again.runs === 2 && again.exitCode === null && again.console.split('InPut bY hAnD').length === 2 && again.status === '' &&
+        !(await shown(menuPage, '#again')),
+        'play again starts the program afresh: the setup menu once more, the old text and status gone');
+  await menuPage.keyboard.press('Digit1');
+  await menuPage.waitForFunction(() => window.snow.videoMode === 0x13, { timeout: 20000 }).catch(() => {});
+  await sleep(3000);
+  const againSound = await snow(menuPage, () => window.snow.audio);
+  check(await snow(menuPage, () => window.snow.videoMode === 0x13) && againSound.loud > 22050,
+        `and key 1 starts the show again, with its sound (${againSound.loud} frames not silence)`);
   check(menuFaults.length === 0, 'no error there either' + (menuFaults.length ? ': ' + menuFaults.join('; ') : ''));
   await menuPage.close();
 

@@ -51,8 +51,9 @@ const char* const kPhraseB = "C5/3 A4/1 D5/6~H51 C5/2 C5/3 Bb4/1 Bb4/6~H51 Bb4/2
 std::string TreeTune(bool last) {
   std::string tune = std::string("C4/4 ") + kPhraseA + " C4/4 " + kPhraseA + " C5/4 " + kPhraseB + " C4/4 ";
   if (!last) return tune + kPhraseA;
-  // The last phrase broadens: "Blät-" is held over the whole bar before the final chord.
-  return tune + "F4/3 F4/1 F4/6~H51 G4/2 A4/3 A4/1 A4/6~H51 A4/2 G4/2 A4/2 Bb4/4 E4/4 G4/12~H51&";
+  // The last phrase broadens (the tempo slows through its last bar); "Blät-"
+  // runs into the final chord, which takes the last note on the second beat.
+  return tune + "F4/3 F4/1 F4/6~H51 G4/2 A4/3 A4/1 A4/6~H51 A4/2 G4/2 A4/2 Bb4/4 E4/4 G4/4&";
 }
 
 // Bass on one, keys on two and three, kick on one, hats after it; the full
@@ -96,8 +97,9 @@ void Crash(Section& s, int row, int volume) {
 }  // namespace
 
 Section ComposeTree() {
-  // The lead-in, four phrases, four phrases a tone up, the last chord, the coda.
-  Section s = MakeSection({24, 48, 48, 48, 48, 48, 48, 48, 48, 32, 24});
+  // The lead-in, four phrases, four phrases a tone up (the last chord on the
+  // last bar's second beat), the chord's dying away, the coda.
+  Section s = MakeSection({24, 48, 48, 48, 48, 48, 48, 48, 48, 18, 24});
   PutControl(s, 0, 'A', 6);
   PutControl(s, 0, 'T', 117);
 
@@ -128,8 +130,9 @@ Section ComposeTree() {
       const int row = start + i * kBar;
       // The first round turns to G's dominant under the pickup; the second
       // holds its own dominant under the broadened "Blät-".
-      const Bar played = i < 15 ? bar : round == 0 ? Bar{&kF, &kD7, 2} : Bar{&kC7};
-      const bool rolled = round == 1 && (i == 11 || i == 15);  // the snare rolls take the hats' place
+      if (round == 1 && i == 15) break;  // the last bar: its first beat and the last chord, below
+      const Bar played = i < 15 ? bar : Bar{&kF, &kD7, 2};
+      const bool rolled = round == 1 && i == 11;  // the snare roll takes the hats' place
       Waltz(s, row, played, transpose, round == 1, !rolled);
       if (round == 1) Held(s, row, played, transpose);
     }
@@ -149,34 +152,41 @@ Section ComposeTree() {
   Crash(s, second + 3 * kPhrase, 40);
   Play(s, {{kColour}, kBell, 32, 2}, second + kPhrase, "C6/48 A5/48");
   Play(s, {{kKit}, kSnare, 14}, second + 3 * kPhrase - 8, "C4/8:QA2~QA2");
-  Play(s, {{kKit}, kSnare, 16}, second + 4 * kPhrase - 12, "C4/12:Q92~Q92");
+  const int lastBar = second + 4 * kPhrase - kBar;
+  Play(s, {{kKit}, kSnare, 16}, lastBar, "C4/4:Q92~Q92");
   const int slowing[] = {108, 98, 90};
-  for (int i = 0; i < 3; ++i) PutControl(s, second + 4 * kPhrase - 12 + 4 * i, 'T', slowing[i]);
+  for (int i = 0; i < 3; ++i) PutControl(s, lastBar + 4 * i, 'T', slowing[i]);
 
-  // The last chord: everyone on G, a timpani roll (retrigger), a falling chime,
-  // then all fade as the tempo broadens.
-  const int end = second + 4 * kPhrase;
-  PutControl(s, end, 'T', 100);
-  PutControl(s, end + 24, 'T', 80);
-  Play(s, {{kLead}, kHorn, 50}, end, "G4/32~H51*11");
-  Play(s, {{kDescant}, kFlute, 30, 0, {}, true}, end, "G5/32~H51*11");
-  Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 32}, end, "B3+D4+G4/32");
-  PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, 48, kBassWrittenAbove}, end, "G2/32");
-  PlayOnEach(s, {{kKickLeft, kKickRight}, kKick, 44}, end, "G3/10:Q11~Q11 r/22");
-  Play(s, {{kKit}, kSnare, 44}, end, "C4/32");
-  Play(s, {{kJingles}, kBell, 40}, end, "G5/4 D5/4 B4/4 G4/20");
-  Crash(s, end, 52);
-  for (int channel : {kChordLow, kChordMid, kChordHigh, kBassRight, kBassLeft}) {
-    PutEvery(s, channel, end + 12, end + 32, 2, 'D', 0x01);
-  }
-  // The vibrato goes on while they fade.
-  PutEvery(s, kLead, end + 12, end + 32, 2, 'K', 0x01);
-  PutEvery(s, kLead, end + 13, end + 32, 2, 'H', 0x51);
-  PutEvery(s, kDescant, end + 12, end + 32, 2, 'D', 0x01);
-  PutEvery(s, kDescant, end + 13, end + 32, 2, 'U', 0x54);
+  // The last bar's first beat, "Blät-", on the dominant.
+  PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, 46, 2 + kBassWrittenAbove, "D06"}, lastBar, "C2/4");
+  PlayOnEach(s, {{kKickLeft, kKickRight}, kKick, 42}, lastBar, "C4/4");
+  Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 18, 2, "D04"}, lastBar, "Bb3+C4+E4/4");
+
+  // The last chord on the second beat: everyone on G, a timpani roll
+  // (retrigger), a falling chime, then all fade as the tempo broadens. The
+  // show fades the tree's picture out once the song reaches the next order
+  // and stops the sound about 2.1 s after that, so every voice has died away
+  // by the end of its row 16, some 1.7 s after that order starts.
+  const int end = lastBar + 4;
+  const int tail = second + 4 * kPhrase;  // the next order: the chord dying away
+  PutControl(s, tail, 'T', 80);
+  Play(s, {{kLead}, kHorn, 50}, end, "G4/16~H51*4");
+  PutEvery(s, kLead, end + 5, end + 15, 1, 'K', 0x01);
+  Play(s, {{kDescant}, kFlute, 30, 0, {}, true}, end, "G5/16~H51*3");
+  PutEvery(s, kDescant, end + 4, end + 15, 2, 'D', 0x01);
+  PutEvery(s, kDescant, end + 5, end + 15, 2, 'U', 0x54);
+  Play(s, {{kChordLow, kChordMid, kChordHigh}, kStrings, 32}, end, "B3+D4+G4/16");
+  for (int channel : {kChordLow, kChordMid, kChordHigh}) PutEvery(s, channel, end + 2, end + 15, 2, 'D', 0x01);
+  PlayOnEach(s, {{kBassRight, kBassLeft}, kBass, 48, kBassWrittenAbove}, end, "G2/16");
+  for (int channel : {kBassRight, kBassLeft}) PutEvery(s, channel, end + 5, end + 15, 1, 'D', 0x01);
+  PlayOnEach(s, {{kKickLeft, kKickRight}, kKick, 44}, end, "G3/10:Q11~Q11");
+  Play(s, {{kKit}, kSnare, 44}, end, "C4/16");
+  Play(s, {{kJingles}, kBell, 40}, end, "G5/3 D5/3 B4/2 G4/8");
+  Play(s, {{kColour}, kCymbal, 52}, end, "C4/1");
+  PutEvery(s, kColour, end + 2, end + 14, 1, 'D', 0x01);
 
   // Coda: the song's first notes on the music box over wind, fading away.
-  const int coda = end + 32;
+  const int coda = tail + 18;
   Play(s, {{kLead}, kMusicBox, 34, 0, "D08"}, coda, "D5/4 G5/3 G5/1 G5/8 B5/8");
   Play(s, {{kColour}, kWind, 20}, coda, "G3/24");
   PutEvery(s, kColour, coda + 12, coda + 24, 2, 'D', 0x02);

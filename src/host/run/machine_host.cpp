@@ -19,8 +19,15 @@ void WriteToStandardOutput(std::string_view utf8) {
 }
 
 MachineHost::MachineHost(const Options& options, ConsoleSink console)
-    : console_(std::move(console)), keys_(options.keys), recorder_(ExportsOf(options)) {
+    : console_(std::move(console)),
+      keys_(options.keys),
+      recorder_(ExportsOf(options)),
+      sound_([this](const int16_t* interleaved, int frames) {
+        recorder_.OnSound(interleaved, frames);
+        PlaySound(interleaved, frames);
+      }) {
   if (options.trace) trace_ = std::make_unique<TraceWriter>(*options.trace);
+  if (options.machine.stopAt) sound_.EndAt(SoundFrameAt(*options.machine.stopAt));
 }
 
 bool MachineHost::Start(std::string& error, std::vector<std::string>& notes) {
@@ -34,8 +41,11 @@ void MachineHost::AttachTrace() {
 
 void MachineHost::FrameReady(const pc::VgaFrame& frame) { recorder_.OnFrame(frame); }
 
-void MachineHost::SoundReady(const int16_t* interleaved, int frames) {
-  recorder_.OnSound(interleaved, frames);
+void MachineHost::SoundReady(const int16_t* interleaved, int frames) { sound_.Push(interleaved, frames); }
+
+void MachineHost::RequestEnd(int code) {
+  sound_.EndAt(SoundFrameAt(pc::Now()));
+  pc::RequestQuit(code);
 }
 
 void MachineHost::ConsoleOutput(std::string_view utf8) {
@@ -56,7 +66,7 @@ void MachineHost::MachineMessage(std::string_view line) {
 void MachineHost::PollInput() {
   if (const int signal = QuitSignals::Take(); signal != 0 && !quitRequested_) {
     quitRequested_ = true;
-    pc::RequestQuit(128 + signal);
+    RequestEnd(128 + signal);
   }
   const std::vector<uint8_t> due = keys_.TakeDue(pc::Now());
   if (!due.empty()) pc::KeyboardReceive(due);
@@ -72,6 +82,7 @@ pc::KeySupply MachineHost::KeyWanted() {
 void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::string>& notes) {
   // The sound since the last interrupt point, so that the exports end together.
   pc::RenderSoundToNow();
+  sound_.Flush();
   if (trace_ && pc::CurrentTraceSink() == trace_.get()) pc::SetTraceSink(nullptr);
   // Cut short by a signal, the run leaves none of its files unfinished
   // under the names asked for; a pipe or device gets the rest of its stream.

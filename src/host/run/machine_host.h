@@ -9,6 +9,7 @@
 
 #include "host/exports/recorder.h"
 #include "host/exports/trace_writer.h"
+#include "host/run/fading_end.h"
 #include "host/run/key_script.h"
 #include "host/run/options.h"
 #include "pc/machine.h"
@@ -32,7 +33,8 @@ class MachineHost : public pc::Host {
   virtual void Finish(std::vector<std::string>& errors, std::vector<std::string>& notes);
 
   void FrameReady(const pc::VgaFrame& frame) override;
-  void SoundReady(const int16_t* interleaved, int frames) override;
+  // To the exports and PlaySound, through the fading end.
+  void SoundReady(const int16_t* interleaved, int frames) final;
   void ConsoleOutput(std::string_view utf8) override;
   void PollInput() override;
   pc::KeySupply KeyWanted() override;
@@ -45,11 +47,18 @@ class MachineHost : public pc::Host {
  protected:
   // The window's answer differs: a person may still type.
   virtual bool PersonAtKeyboard() const { return false; }
+  // The sound for a sound device (the window's, the page's): what the
+  // exports get, as they get it.
+  virtual void PlaySound(const int16_t* /*interleaved*/, int /*frames*/) {}
+  // Ends the program through its exit chain with `code` (the window closed,
+  // a signal): the sound fades out up to this moment.
+  void RequestEnd(int code);
 
  private:
   ConsoleSink console_;
   KeyScriptPlayer keys_;
   Recorder recorder_;
+  FadingEnd sound_;   // the machine's sound, faded out at an end the host decides (this one, or --until)
   std::unique_ptr<TraceWriter> trace_;   // the --trace file, or none
   bool quitRequested_ = false;
   bool consoleLineOpen_ = false;   // the console's last text did not end its line

@@ -48,15 +48,11 @@ class WindowHost : public MachineHost {
     MachineHost::FrameReady(frame);
     if (handover_.PublishFrame(frame)) WakeWindow();
   }
-  void SoundReady(const int16_t* interleaved, int frames) override {
-    MachineHost::SoundReady(interleaved, frames);
-    if (audio_) audio_->Push(interleaved, frames);
-  }
   void PollInput() override {
     MachineHost::PollInput();
     const std::vector<uint8_t> keys = handover_.TakeKeys();
     if (!keys.empty()) pc::KeyboardReceive(keys);
-    if (handover_.TakeQuit()) pc::RequestQuit(0);
+    if (handover_.TakeQuit()) RequestEnd(0);
   }
   // The program waits until `until`: a device's event or the end of a delay,
   // never just the input poll, since keys and quitting end the sleep at once.
@@ -71,6 +67,9 @@ class WindowHost : public MachineHost {
 
  protected:
   bool PersonAtKeyboard() const override { return true; }
+  void PlaySound(const int16_t* interleaved, int frames) override {
+    if (audio_) audio_->Push(interleaved, frames);
+  }
 
  private:
   Handover& handover_;

@@ -30,8 +30,7 @@ void SetCurrentWebHost(WebHost* host) { current = host; }
 
 WebHost::WebHost(const Options& options) : MachineHost(options, ToPage), mute_(options.mute) {}
 
-void WebHost::SoundReady(const int16_t* interleaved, int frames) {
-  MachineHost::SoundReady(interleaved, frames);
+void WebHost::PlaySound(const int16_t* interleaved, int frames) {
   if (!mute_) sound_.insert(sound_.end(), interleaved, interleaved + size_t(frames) * 2);
 }
 

@@ -15,7 +15,6 @@ class WebHost : public MachineHost {
  public:
   explicit WebHost(const Options& options);
 
-  void SoundReady(const int16_t* interleaved, int frames) override;
   void PollInput() override;
   void Idle(pc::Time until) override;
   bool IdleEndsOnInput() const override { return true; }
@@ -30,6 +29,7 @@ class WebHost : public MachineHost {
 
  protected:
   bool PersonAtKeyboard() const override { return true; }
+  void PlaySound(const int16_t* interleaved, int frames) override;
 
  private:
   void Yield();

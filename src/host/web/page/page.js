@@ -1,5 +1,6 @@
 // The page's front end: the start overlay, the canvas, the keyboard, the
-// sound worklet, fullscreen, and the animation frames that drive the machine
+// sound worklet with its mute button and volume slider, fullscreen, playing
+// again after the end, and the animation frames that drive the machine
 // (src/host/web/slice_clock.h). window.snow holds the page's figures.
 'use strict';
 (function () {
@@ -9,6 +10,11 @@
   const consoleText = document.getElementById('console');
   const statusLine = document.getElementById('status');
   const fullscreenButton = document.getElementById('fullscreen');
+  const soundControls = document.getElementById('sound');
+  const muteButton = document.getElementById('mute');
+  const volumeSlider = document.getElementById('volume');
+  const levelText = document.getElementById('level');
+  const againButton = document.getElementById('again');
   // Opaque contexts: the compositor need not blend what is always covered.
   const screen = canvas.getContext('2d', { alpha: false });
   const picture = document.createElement('canvas');   // the VGA's own pixels
@@ -18,6 +24,7 @@
 
   const snow = window.snow = {
     started: false,      // the person has started the page
+    runs: 0,             // times the program was started (play again adds one)
     exitCode: null,      // how the program ended, once it has
     frames: 0,           // animation frames seen since the start
     intervals: [],       // their intervals in ms, the last few thousand
@@ -34,6 +41,8 @@
   let moduleBytes = null;  // the music module, or null when it could not be fetched
   let audio = null;        // { context, node } once the sound runs
   let lastFrameMs = null;
+  let muted = false;       // the mute button's state
+  let volumeDb = 0;        // the slider's: 0 dB (full) down to -60 in steps of 3, as the window's keys
   const held = new Set();  // key codes the machine has seen pressed and not released
 
   function status(text) { statusLine.textContent = text; }
@@ -80,6 +89,14 @@
     if (!params.has('mute')) startSound();
     module.FS.mkdir('/music');
     if (moduleBytes) module.FS.writeFile('/music/kelm_m12.s3m', moduleBytes);
+    run();
+  }
+
+  // The program from its start on a fresh machine, the first time and each time again.
+  function run() {
+    ++snow.runs;
+    snow.exitCode = null;
+    lastFrameMs = null;
     module.ccall('SnowRun', 'number', ['string'], [query], { async: true }).then(ended, failed);
     requestAnimationFrame(animationFrame);
   }
@@ -88,7 +105,17 @@
     snow.exitCode = code;
     if (!statusLine.textContent) status(code === 0 ? 'the show has ended' : 'the program ended with code ' + code);
     present();
+    againButton.hidden = false;
   }
+
+  againButton.addEventListener('click', () => {
+    againButton.blur();
+    if (snow.exitCode === null) return;
+    againButton.hidden = true;
+    consoleText.textContent = '';
+    status('');
+    run();
+  });
   function failed(error) {
     snow.exitCode = -1;
     status('the machine stopped: ' + error);
@@ -179,6 +206,8 @@
           node.port.onmessage = event => Object.assign(snow.audio, event.data);
           node.connect(context.destination);
           audio = { context, node };
+          setGain();
+          soundControls.hidden = false;
           return context.resume().then(() => {
             snow.audio.contextRate = context.sampleRate;
             snow.audio.contextLatencyMs = Math.round(1000 * (context.baseLatency + (context.outputLatency || 0)));
@@ -188,6 +217,26 @@
       status('no sound: ' + error);
     }
   }
+
+  // What the worklet multiplies the sound by (it glides there, without a click).
+  function setGain() {
+    const gain = muted ? 0 : Math.pow(10, volumeDb / 20);
+    if (audio) audio.node.port.postMessage({ gain });
+    muteButton.textContent = muted ? 'Unmute' : 'Mute';
+    muteButton.setAttribute('aria-pressed', String(muted));
+    levelText.textContent = muted ? 'muted' : volumeDb + ' dB';
+  }
+  muteButton.addEventListener('click', () => {
+    muted = !muted;
+    setGain();
+    muteButton.blur();
+  });
+  // Moving the slider brings a muted sound back, as the window's louder key does.
+  volumeSlider.addEventListener('input', () => {
+    volumeDb = Number(volumeSlider.value);
+    muted = false;
+    setGain();
+  });
 
   function sendSound() {
     const frames = module._SnowSoundFrames();
@@ -216,6 +265,7 @@
       if (!event.repeat) toggleFullscreen();
       return;
     }
+    if (event.target === volumeSlider) return;   // its arrows move it; they are not the machine's
     if (!snow.started) {
       if (!module || event.repeat || snow.refused) return;
       event.preventDefault();
