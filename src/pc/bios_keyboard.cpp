@@ -191,7 +191,7 @@ void WaitForKey(Regs& r) {
         IdleUntilNextEvent();
         break;
       case KeySupply::Never:
-        EndProgram(kKeyWaitExitCode, "the program waits for a key and the key script has none left");
+        EndProgram(kKeyWaitExitCode, kKeyWaitMessage);
     }
   }
   r.ax = key;

@@ -116,7 +116,7 @@ void ObserveForIdle(uint64_t signature, bool lateEventsCannotEndIt) {
   }
   if (!IdleSpinning()) return;
   if (keyNever && Now() - sameSince >= kUnansweredKeyPatience) {
-    EndProgram(kKeyWaitExitCode, "the program waits for a key and the key script has none left");
+    EndProgram(kKeyWaitExitCode, kKeyWaitMessage);
   }
   Time wake = NextWakeTime(lateEventsCannotEndIt);
   if (wake == INT64_MAX) {

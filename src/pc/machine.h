@@ -33,7 +33,8 @@ struct Config {
   std::optional<Time> stopAt;
   // Real-time pacing: the host's monotonic clock in nanoseconds; unset, the
   // steady clock. A test that sets it moves it itself (from Host::Idle), so
-  // that what it checks cannot depend on how its thread is scheduled.
+  // that what it checks cannot depend on how its thread is scheduled; the
+  // window gives one that stands still while the show is paused.
   Time (*hostClock)() = nullptr;
 };
 
@@ -117,6 +118,8 @@ constexpr int kHangExitCode = 4;       // a wait for something that can never ha
 // virtual time: one that checks between pieces of work, even pieces that
 // leave no trace in the machine, is not waiting.
 constexpr Time kUnansweredKeyPatience = kSecond;
+// What EndProgram says for kKeyWaitExitCode; a front end may add its remedy.
+constexpr std::string_view kKeyWaitMessage = "the program waits for a key and the key script has none left";
 
 // The run-time's RunProgram sets this while the exit procedures run: stopAt and RequestQuit
 // are then not honoured, so that the chain always runs to its end. (A quit

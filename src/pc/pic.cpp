@@ -24,6 +24,7 @@ struct Controller {
 
 Controller master;   // ports 20h/21h, lines 0..7
 Controller slave;    // ports A0h/A1h, lines 8..15
+Time lastDelivery[16];   // per line, the time of its latest delivery; -1 none
 
 // The line a controller would deliver now, in fully nested priority order
 // (line 0 first); -1 when none: every line at or below one in service waits.
@@ -98,6 +99,7 @@ void ClaimController(Controller& c, uint16_t commandPort, uint16_t maskPort) {
 void InstallPic() {
   master = Controller{};
   slave = Controller{};
+  for (Time& at : lastDelivery) at = -1;
   master.vectorBase = 0x08;
   slave.vectorBase = 0x70;
   master.commandPort = kPicMasterCommandPort;
@@ -137,13 +139,20 @@ int AcknowledgeInterrupt() {
   if (line != kPicCascadeLine) {
     master.requests = uint8_t(master.requests & ~(1 << line));
     Trace(TraceKind::Irq, uint16_t(master.vectorBase + line), uint32_t(line));
+    lastDelivery[line] = Now();
     return master.vectorBase + line;
   }
   int slaveLine = Candidate(slave, 0);
   slave.inService = uint8_t(slave.inService | (1 << slaveLine));
   slave.requests = uint8_t(slave.requests & ~(1 << slaveLine));
   Trace(TraceKind::Irq, uint16_t(slave.vectorBase + slaveLine), uint32_t(8 + slaveLine));
+  lastDelivery[8 + slaveLine] = Now();
   return slave.vectorBase + slaveLine;
+}
+
+Time LastDelivery(uint8_t line) {
+  if (line == kPicCascadeLine) line = 9;
+  return line < 16 ? lastDelivery[line] : -1;
 }
 
 uint8_t MasterMask() { return master.mask; }

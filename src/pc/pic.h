@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/clock.h"
+
 namespace pc {
 
 // Interrupt lines 0..15: 0..7 on the master (vectors 08h..0Fh), 8..15 on the
@@ -15,6 +17,11 @@ namespace pc {
 void RequestIrq(uint8_t line);
 // Withdraws a request that has not been delivered yet.
 void CancelIrq(uint8_t line);
+
+// The virtual time the controllers last delivered an interrupt of `line`
+// (line 2 counts as 9, as above), or -1 when they have not since Boot: how a
+// front end tells that a device's interrupts never reach the program.
+Time LastDelivery(uint8_t line);
 
 uint8_t MasterMask();
 uint8_t SlaveMask();

@@ -2,8 +2,13 @@
 # The window's comforts on an X server of its own, driven by xdotool, with
 # SDL's dummy sound device (which pulls the sound as a real one does):
 # window_comforts.sh CASE INTRO DRIVE, CASE one of
-#   shot    F12 writes the picture raw and at 4:3, a note says where; the shot
-#           after it shows the same picture
+#   shot    F12 writes the picture raw and at 4:3 into the user's pictures
+#           folder ($XDG_PICTURES_DIR), a note says where; the shot after it
+#           shows the same picture
+#   quit    Ctrl+Q in the scenes, while paused, ends the program as closing
+#           the window does: exit 0, its WAV written
+#   pause   Pause stops the machine's clock (--until 3 does not come while it
+#           lasts), Ctrl+P lets it go on (the run ends soon after)
 #   volume  F9, Shift+F9 and F10 show the level in the title for two seconds
 #   rest    an unmapped window costs below 1 % of a core within 2 s while the
 #           machine plays on (whether the sound ran dry depends on how loaded
@@ -35,8 +40,16 @@ fi
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export DISPLAY SDL_AUDIODRIVER ASAN_OPTIONS
 
-mkdir "$work/shots"
-(cd "$work/shots" && exec "$intro" --drive "$drive") >"$work/out" 2>"$work/err" &
+mkdir "$work/shots" "$work/run"
+XDG_PICTURES_DIR="$work/shots"
+export XDG_PICTURES_DIR
+options=""
+case $case_name in
+  quit) options="--keys 1 --wav $work/run/show.wav" ;;
+  pause) options="--keys 1 --until 3" ;;
+esac
+# Started elsewhere than the pictures folder: the shots must not land here.
+(cd "$work/run" && exec "$intro" --drive "$drive" $options) >"$work/out" 2>"$work/err" &
 intro_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^SNOW$' | head -n 1)
 [ -n "$window" ] || { echo "no window"; cat "$work/err"; exit 1; }
@@ -59,8 +72,9 @@ case $case_name in
     wait_for_file "$work/shots/snow-0001-4x3.png"
     [ "$(png_size "$work/shots/snow-0001.png")" = 720x400 ] || fail "the raw shot is $(png_size "$work/shots/snow-0001.png")"
     [ "$(png_size "$work/shots/snow-0001-4x3.png")" = 720x540 ] || fail "the 4:3 shot is $(png_size "$work/shots/snow-0001-4x3.png")"
-    grep -q '^intro: screenshot ./snow-0001.png (720x400), as shown ./snow-0001-4x3.png (720x540)$' "$work/err" ||
+    grep -q "^intro: screenshot $work/shots/snow-0001.png (720x400), as shown $work/shots/snow-0001-4x3.png (720x540)\$" "$work/err" ||
       fail "no note of where the shot went"
+    [ -z "$(ls "$work/run")" ] || fail "a shot in the current folder: $(ls "$work/run")"
     sleep 0.5
     xdotool key --window "$window" Print
     wait_for_file "$work/shots/snow-0002-4x3.png"
@@ -81,6 +95,32 @@ case $case_name in
     share=$(( (after - before) / 30000000 ))   # in tenths of a per cent of one core
     [ "$share" -lt 10 ] || fail "hidden, the window costs $(( share / 10 )).$(( share % 10 )) % of a core"
     xdotool windowmap "$window"; sleep 0.5 ;;
+  quit)
+    sleep 2   # scene A
+    xdotool key --window "$window" Pause
+    sleep 0.5
+    xdotool key --window "$window" ctrl+q
+    for _ in $(seq 50); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$intro_pid"
+    code=$?
+    intro_pid=""
+    [ "$code" -eq 0 ] || fail "after Ctrl+Q intro ended with $code"
+    [ -s "$work/run/show.wav" ] || fail "after Ctrl+Q the WAV is not written"
+    exit 0 ;;
+  pause)
+    xdotool key --window "$window" Pause
+    [ "$(title)" = "SNOW (paused)" ] || { sleep 0.3; [ "$(title)" = "SNOW (paused)" ] || fail "paused, the title is '$(title)'"; }
+    sleep 4
+    kill -0 "$intro_pid" 2>/dev/null || fail "paused, the machine's clock went on to --until 3"
+    xdotool key --window "$window" ctrl+p
+    for _ in $(seq 50); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$intro_pid" 2>/dev/null && fail "after the pause the run did not go on to --until 3"
+    wait "$intro_pid"
+    code=$?
+    intro_pid=""
+    [ "$code" -eq 0 ] || fail "after the pause intro ended with $code"
+    [ "$(grep -c . "$work/out")" -gt 0 ] || fail "no console text"
+    exit 0 ;;
   close)
     xdotool key --window "$window" 1
     sleep 9   # scene A, its music playing

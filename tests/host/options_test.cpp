@@ -31,13 +31,13 @@ TEST(Options, DefaultsWithoutArguments) {
 
 TEST(Options, EachOptionSetsItsField) {
   const ParsedCommandLine p =
-      Parse({"--headless", "--scale", "3", "--fullscreen", "--aspect=square", "--mute", "--dpmi",
+      Parse({"--quiet", "--scale", "3", "--fullscreen", "--aspect=square", "--mute", "--dpmi",
              "--keys", "F1,@4.5:ESC", "--keys=2", "--shot", "1.5=a.png", "--shot=70=b.png",
              "--text-shot", "0=t.txt", "--wav", "out.wav", "--video", "show.mp4", "--until", "12.25",
              "--no-ems", "--ems-pages", "2048", "--ems-version", "3.2", "--drive", "."});
   ASSERT_FALSE(p.exitCode) << p.message;
   const Options& o = p.options;
-  EXPECT_TRUE(o.headless && o.fullscreen && o.mute && o.machine.pretendDpmi && !o.machine.ems);
+  EXPECT_TRUE(o.quiet && o.fullscreen && o.mute && o.machine.pretendDpmi && !o.machine.ems);
   EXPECT_EQ(o.scale, 3);
   EXPECT_EQ(o.aspect, Aspect::Square);
   ASSERT_EQ(o.keys.size(), 3u) << "--keys adds to the script";

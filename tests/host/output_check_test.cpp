@@ -53,11 +53,43 @@ INSTANTIATE_TEST_SUITE_P(
                    "two --shot options would both write ./a.png"},
         SharedCase{"TextShotIsTheWav", {"--text-shot", "1=x.wav", "--wav", "./x.wav"}, true,
                    "--text-shot and --wav would both write"},
+        SharedCase{"TraceIsTheSoundBesideARawVideo", {"--trace", "t.wav", "--video", "t.y4m"}, true,
+                   "--video and --trace would both write t.wav"},
         SharedCase{"AllApart", {"--shot", "1=a.png", "--shot", "2=b.png", "--wav", "a.wav", "--video", "a.y4m"},
                    true, "would both write a.wav"},
         SharedCase{"AllApartIndeed", {"--shot", "1=a.png", "--text-shot", "2=a.txt", "--wav", "b.wav", "--video",
                                       "a.y4m"}, false, ""}),
     support::NameOfCase<SharedCase>);
+
+// Every option that writes a file, each naming one and the same file: any
+// two of them (one given twice, where it may be) are refused, naming both.
+TEST(SharedOutputFiles, EveryOutputPairedWithEveryOtherIsRefused) {
+  struct Output {
+    std::string_view option;
+    std::string value;   // the file is "same.png", which every output may be named
+    bool repeats;
+  };
+  const std::vector<Output> outputs = {{"--shot", "1=same.png", true},
+                                       {"--text-shot", "1=same.png", true},
+                                       {"--wav", "same.png", false},
+                                       {"--video", "same.png", false},
+                                       {"--trace", "same.png", false}};
+  for (size_t a = 0; a < outputs.size(); ++a) {
+    for (size_t b = a; b < outputs.size(); ++b) {
+      if (a == b && !outputs[a].repeats) continue;
+      const std::vector<std::string_view> args = {outputs[a].option, outputs[a].value, outputs[b].option,
+                                                  outputs[b].value};
+      SCOPED_TRACE(std::string(outputs[a].option) + " and " + std::string(outputs[b].option));
+      const ParsedCommandLine parsed = ParseCommandLine(args);
+      ASSERT_FALSE(parsed.exitCode) << parsed.message;
+      const std::optional<std::string> shared = FindSharedOutputFile(parsed.options, true);
+      ASSERT_TRUE(shared);
+      const std::string who = a == b ? "two " + std::string(outputs[a].option) + " options"
+                                     : std::string(outputs[a].option) + " and " + std::string(outputs[b].option);
+      EXPECT_EQ(*shared, who + " would both write same.png: give each output a file of its own");
+    }
+  }
+}
 
 TEST(TextShot, OfAGraphicsScreenWritesTheTextMemoryAndSaysSo) {
   const fs::path file = support::ProcessScratch() / "text_shot_in_graphics.txt";

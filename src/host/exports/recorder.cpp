@@ -6,6 +6,7 @@
 
 #include "host/exports/file_output.h"
 #include "host/exports/seconds.h"
+#include "host/exports/subprocess.h"
 #include "host/exports/text_shot.h"
 #include "pc/audio.h"
 
@@ -118,7 +119,7 @@ void Recorder::Finish(pc::Time end, const pc::VgaFrame& finalScreen, std::vector
 }
 
 
-void Recorder::Abandon(pc::Time end, std::vector<std::string>& errors) {
+void Recorder::Abandon(const std::string& why, std::vector<std::string>& errors) {
   std::vector<std::filesystem::path> dropped;
   std::string error;
   if (wav_.InPlace()) {
@@ -129,7 +130,14 @@ void Recorder::Abandon(pc::Time end, std::vector<std::string>& errors) {
   }
   if (video_) {
     video_->Discard();
-    dropped.push_back(*request_.video);
+    // Every file the user was told of: a raw video's sound beside it too.
+    const VideoFiles files = VideoFilesFor(*request_.video, FindOnPath("ffmpeg").has_value());
+    if (files.raw) {
+      dropped.push_back(files.video);
+      dropped.push_back(files.sound);
+    } else {
+      dropped.push_back(files.joined);
+    }
   }
   for (const auto* list : {&request_.shots, &request_.textShots}) {
     for (const TimedFile& shot : *list) {
@@ -137,7 +145,7 @@ void Recorder::Abandon(pc::Time end, std::vector<std::string>& errors) {
     }
   }
   for (const std::filesystem::path& file : dropped) {
-    notes_.push_back("the run was cut short at " + FormatSeconds(end) + " s: " + file.string() + " is not written");
+    notes_.push_back(why + ": " + file.string() + " is not written");
   }
 }
 

@@ -42,7 +42,8 @@ class Recorder {
   // The run was cut short (Ctrl+C, SIGTERM): the shots already taken stay,
   // as they are whole; the sound and the video, which are not, leave no file
   // (a WAV to a pipe or device gets its end, as its start is gone already).
-  void Abandon(pc::Time end, std::vector<std::string>& errors);
+  // `why` starts each note: "the run was cut short at 12.5 s".
+  void Abandon(const std::string& why, std::vector<std::string>& errors);
 
   const std::vector<std::string>& Notes() const { return notes_; }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <charconv>
 #include <system_error>
@@ -37,6 +38,27 @@ bool IsVgaSize(const VideoFormat& format) { return format.width == kVideoWidth &
 // output frame j at time j / rate shows the frame whose 1/70 s holds it.
 int64_t FirstOutputFrame(int64_t vgaFrame, int rate) {
   return (vgaFrame * rate + pc::kRefreshHz - 1) / pc::kRefreshHz;
+}
+
+// The parts beside an encoded video are ours: a message names the video asked for.
+std::string NamingTheVideo(std::string message, const std::filesystem::path& part, const std::filesystem::path& file) {
+  const std::string name = part.string();
+  for (size_t at = message.find(name); at != std::string::npos; at = message.find(name, at + file.string().size())) {
+    message.replace(at, name.size(), file.string());
+  }
+  return message;
+}
+
+// ffmpeg gives its own reasons on standard error; the commonest, a disk
+// without room, is said in our words too, naming the video asked for.
+std::string EncoderFailed(const std::filesystem::path& file, const std::string& otherwise) {
+  constexpr std::uintmax_t kNoRoom = 1 << 20;   // less than a few frames
+  std::error_code error;
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const std::filesystem::space_info room = std::filesystem::space(folder, error);
+  if (error || room.available >= kNoRoom) return otherwise;
+  errno = ENOSPC;
+  return CannotWrite(file);
 }
 
 }  // namespace
@@ -205,7 +227,9 @@ bool VideoExport::Start(const std::filesystem::path& file, const VideoFormat& fo
     error = "cannot write the video: " + file.string();
     return false;
   }
-  return sound_.Open(soundFile_, raw_ ? pc::kAudioRate : kVideoSoundRate, 2, error);
+  if (sound_.Open(soundFile_, raw_ ? pc::kAudioRate : kVideoSoundRate, 2, error)) return true;
+  if (!raw_) error = NamingTheVideo(error, soundFile_, file_);
+  return false;
 }
 
 bool VideoExport::Fail(const std::string& message) {
@@ -229,7 +253,7 @@ void VideoExport::AddFrame(const pc::VgaFrame& picture) {
     }
     for (int64_t frame = first; frame < end; ++frame) {
       if (std::fwrite(buffer_.data(), 1, buffer_.size(), video_) != buffer_.size()) {
-        Fail(raw_ ? CannotWrite(file_) : "ffmpeg stopped taking the video for " + file_.string());
+        Fail(raw_ ? CannotWrite(file_) : EncoderFailed(file_, "ffmpeg stopped taking the video for " + file_.string()));
       }
     }
   }
@@ -282,7 +306,7 @@ bool VideoExport::Finish(std::string& error) {
   }
   std::error_code ignoredError;
   std::string soundError;
-  if (!sound_.Close(soundError)) Fail(soundError);
+  if (!sound_.Close(soundError)) Fail(raw_ ? soundError : NamingTheVideo(soundError, soundFile_, file_));
   if (raw_) {
     video_ = nullptr;
     // Both files or neither: a picture without its sound is no video.
@@ -295,7 +319,7 @@ bool VideoExport::Finish(std::string& error) {
     if (!error_.empty()) std::filesystem::remove(soundFile_, ignoredError);
   } else {
     video_ = nullptr;
-    if (!encoder_.Finish()) Fail("ffmpeg could not encode " + videoPart_.string());
+    if (!encoder_.Finish()) Fail(EncoderFailed(file_, "ffmpeg could not encode " + file_.string()));
     if (error_.empty()) {
       const std::optional<std::filesystem::path> ffmpeg = FindOnPath("ffmpeg");
       // Joined under the part's name, which keeps the extension ffmpeg
@@ -315,7 +339,7 @@ bool VideoExport::Finish(std::string& error) {
       if (!mux.Start(argv, false, startError)) {
         Fail(startError);
       } else if (!mux.Finish()) {
-        Fail("ffmpeg could not add the sound to " + file_.string());
+        Fail(EncoderFailed(file_, "ffmpeg could not add the sound to " + file_.string()));
       } else if (std::rename(joined.c_str(), file_.c_str()) != 0) {
         Fail(CannotWrite(file_));
       }

@@ -44,6 +44,7 @@ class KeyScriptPlayer {
   pc::KeySupply Wanted(bool personAtKeyboard, std::vector<uint8_t>& typed);
 
   bool Finished() const { return next_ == keys_.size(); }
+  bool Empty() const { return keys_.empty(); }
 
  private:
   static void Append(std::vector<uint8_t>& codes, const ScriptedKey& key);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/exports/seconds.h"
+#include "host/run/headless_host.h"
 #include "host/run/messages.h"
 #include "host/run/quit_signals.h"
 #include "pc/audio.h"
@@ -60,7 +61,13 @@ void MachineHost::EndConsoleLine() {
 
 void MachineHost::MachineMessage(std::string_view line) {
   EndConsoleLine();
-  PrintMessage(line);
+  if (line != pc::kKeyWaitMessage) {
+    PrintMessage(line);
+  } else if (keys_.Empty()) {
+    PrintMessage(std::string(line) + ": add --keys 1 to choose the first menu item");
+  } else {
+    PrintMessage(std::string(line) + ": add to --keys the keys it waits for (1 chooses the first menu item)");
+  }
 }
 
 void MachineHost::PollInput() {
@@ -79,23 +86,28 @@ pc::KeySupply MachineHost::KeyWanted() {
   return supply;
 }
 
-void MachineHost::Finish(std::vector<std::string>& errors, std::vector<std::string>& notes) {
+void MachineHost::Finish(int code, std::vector<std::string>& errors, std::vector<std::string>& notes) {
   // The sound since the last interrupt point, so that the exports end together.
   pc::RenderSoundToNow();
   sound_.Flush();
   if (trace_ && pc::CurrentTraceSink() == trace_.get()) pc::SetTraceSink(nullptr);
-  // Cut short by a signal, the run leaves none of its files unfinished
-  // under the names asked for; a pipe or device gets the rest of its stream.
+  // Cut short by a signal, or failed, the run leaves none of its files
+  // unfinished under the names asked for; a pipe or device gets the rest of
+  // its stream.
+  const bool failed = !quitRequested_ && code >= pc::kKeyWaitExitCode;
+  const bool abandoned = quitRequested_ || failed;
+  const std::string why = quitRequested_ ? "the run was cut short at " + FormatSeconds(pc::Now()) + " s"
+                                         : "the run failed at " + FormatSeconds(pc::Now()) + " s (exit code " +
+                                               std::to_string(code) + ")";
   std::string error;
-  if (trace_ && (!quitRequested_ || trace_->InPlace())) {
+  if (trace_ && (!abandoned || trace_->InPlace())) {
     if (!trace_->Close(error)) errors.push_back(error);
   } else if (trace_) {
     trace_->Discard();
-    notes.push_back("the run was cut short at " + FormatSeconds(pc::Now()) + " s: " + trace_->File().string() +
-                    " is not written");
+    notes.push_back(why + ": " + trace_->File().string() + " is not written");
   }
-  if (quitRequested_) {
-    recorder_.Abandon(pc::Now(), errors);
+  if (abandoned) {
+    recorder_.Abandon(why, errors);
   } else {
     recorder_.Finish(pc::Now(), pc::CaptureFrame(), errors);
   }
@@ -119,7 +131,7 @@ int RunOnMachine(const pc::Config& config, MachineHost& host, const std::functio
   int code = rt::RunProgram(program);
   host.EndConsoleLine();
   std::vector<std::string> errors, notes;
-  host.Finish(errors, notes);
+  host.Finish(code, errors, notes);
   for (const std::string& line : notes) PrintNote(line);
   for (const std::string& line : errors) PrintMessage(line);
   if (!errors.empty() && code == 0) code = 1;
@@ -128,7 +140,7 @@ int RunOnMachine(const pc::Config& config, MachineHost& host, const std::functio
 
 int RunHeadless(const Options& options, const std::filesystem::path& drive,
                 const std::function<void()>& program, ConsoleSink console) {
-  MachineHost host(options, std::move(console));
+  HeadlessHost host(options, std::move(console));
   return RunOnMachine(MakeConfig(options, pc::Pacing::Headless, drive), host, program);
 }
 

@@ -28,9 +28,12 @@ class MachineHost : public pc::Host {
   bool Start(std::string& error, std::vector<std::string>& notes);
   // After Boot, which starts a machine untraced: the trace, when asked for, begins.
   void AttachTrace();
-  // After RunProgram: finishes the exports. `errors` gets a line for each
-  // output that failed, `notes` what else the user should know.
-  virtual void Finish(std::vector<std::string>& errors, std::vector<std::string>& notes);
+  // After RunProgram, which ended with `code`: finishes the exports. A run
+  // cut short by a signal or ended with code 2 or above (a key wait no key
+  // answers, a crash, a wait nothing ends) writes none of them but the shots
+  // already taken. `errors` gets a line for each output that failed, `notes`
+  // what else the user should know.
+  virtual void Finish(int code, std::vector<std::string>& errors, std::vector<std::string>& notes);
 
   void FrameReady(const pc::VgaFrame& frame) override;
   // To the exports and PlaySound, through the fading end.
@@ -43,6 +46,7 @@ class MachineHost : public pc::Host {
   // Ends the console's last line when the program left it open, so that what
   // follows on the terminal (the shell's prompt) starts on a line of its own.
   void EndConsoleLine();
+  bool ConsoleLineOpen() const { return consoleLineOpen_; }
 
  protected:
   // The window's answer differs: a person may still type.

@@ -57,7 +57,21 @@ struct Request {
   std::string_view traceFilter;  // the first of the trace's filter options given
   std::string_view videoShape;   // the first of --video-size and --video-rate given
   bool videoSized = false;       // --video-size was given
+  std::string_view windowOnly;   // the first option given that only the window uses
 };
+
+void WindowOnlyGiven(Request& r, std::string_view option) {
+  if (r.windowOnly.empty()) r.windowOnly = option;
+}
+
+// A headless run has no window to size and no sound device to choose.
+void CheckHeadless(const Request& r) {
+  if (r.options.headless && !r.windowOnly.empty()) {
+    const std::string option(r.windowOnly);
+    throw UsageError{"--headless and " + option + " do not go together: " + option +
+                     " is for the window, and a headless run has none"};
+  }
+}
 
 void SetAspect(Request& r, std::string_view option, std::string_view v) {
   if (v == "4:3") {
@@ -139,14 +153,23 @@ OptionTable IntroOptions(Request& r) {
       {"--scale", "N", "Window",
        "window size in whole steps of 640x480, 720x400 with square\n"
        "pixels (default: the largest that fits the display)",
-       [&o](Value n, Value v) { o.scale = WholeNumber(n, v, 1, kMaxScale); }},
+       [&r](Value n, Value v) {
+         r.options.scale = WholeNumber(n, v, 1, kMaxScale);
+         WindowOnlyGiven(r, n);
+       }},
       {"--fullscreen", "", "Window", "start in borderless fullscreen (F11 or Alt+Enter toggles)",
-       [&o](Value, Value) { o.fullscreen = true; }},
+       [&r](Value n, Value) {
+         r.options.fullscreen = true;
+         WindowOnlyGiven(r, n);
+       }},
       {"--aspect", "4:3|square", "Window", "show the picture 4:3 as a monitor does (default), or with square pixels",
        [&r](Value n, Value v) { SetAspect(r, n, v); }},
       {"--mute", "", "Window", "open no audio device", [&o](Value, Value) { o.mute = true; }},
       {"--audio-device", "NAME", "Window", "play through this sound device (see --list-audio-devices)",
-       [&o](Value, Value v) { o.audioDevice = std::string(v); }},
+       [&r](Value n, Value v) {
+         r.options.audioDevice = std::string(v);
+         WindowOnlyGiven(r, n);
+       }},
       {"--list-audio-devices", "", "Window", "print the names of the sound devices and exit",
        [&o](Value, Value) { o.listAudioDevices = true; }},
       {"--drive", "DIR", "Machine",
@@ -202,6 +225,8 @@ OptionTable IntroOptions(Request& r) {
        "no window and no sound device; virtual time runs as fast\n"
        "as the machine can, and the same options give the same output",
        [&o](Value, Value) { o.headless = true; }},
+      {"--quiet", "", "Output", "no progress line on the terminal during a headless run",
+       [&o](Value, Value) { o.quiet = true; }},
       {"--shot", "T=FILE.png", "Output", "the picture on the screen at T (repeatable)",
        [&o](Value n, Value v) { o.shots.push_back(ParseShot(n, v)); }, true},
       {"--text-shot", "T=FILE", "Output",
@@ -265,6 +290,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
       ReadCommandLine(Intro(), IntroOptions(request), args, [&](std::span<const std::string_view>) {
         FinishTrace(request);
         FinishVideo(request);
+        CheckHeadless(request);
       });
   result.options = std::move(request.options);
   return result;

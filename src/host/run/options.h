@@ -21,6 +21,7 @@ namespace host {
 
 struct Options {
   bool headless = false;
+  bool quiet = false;                         // no progress line on the terminal
   int scale = 0;                              // window size in whole steps; 0 = fit the display
   bool fullscreen = false;
   Aspect aspect = Aspect::FourThree;

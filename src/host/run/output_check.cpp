@@ -30,6 +30,7 @@ std::vector<Claim> ClaimsOf(const Options& options, bool ffmpegInstalled) {
       if (!file->empty()) claims.push_back({"--video", *file});
     }
   }
+  if (options.trace) claims.push_back({"--trace", options.trace->file});
   return claims;
 }
 

@@ -31,6 +31,8 @@ int ListAudioDevices() {
     PrintMessage("cannot ask for the sound devices (" + error + ")");
     return 1;
   }
+  // Nothing on standard output, where a script reads the names; a person is told.
+  if (names.empty()) std::fputs("intro: no sound devices\n", stderr);
   for (const std::string& name : names) std::printf("%s\n", name.c_str());
   return 0;
 }

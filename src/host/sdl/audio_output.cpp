@@ -81,4 +81,8 @@ void AudioOutput::Callback(void* self, Uint8* stream, int bytes) {
   for (int i = 0; i < frames * 2; ++i) samples[i] = int16_t(std::lrint(float(samples[i]) * gain));
 }
 
+void AudioOutput::SetPaused(bool paused) {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 }  // namespace host

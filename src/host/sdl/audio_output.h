@@ -34,6 +34,8 @@ class AudioOutput {
   void Push(const int16_t* interleaved, int frames);
   // What the device's samples are multiplied by (the exports never are).
   void SetGain(float gain) { gain_.store(gain, std::memory_order_relaxed); }
+  // The device stops asking for sound, and goes on where it stopped.
+  void SetPaused(bool paused);
   uint64_t Underruns() const;
   int Rate() const { return rate_; }
 

@@ -3,6 +3,9 @@
 
 #include "host/run/messages.h"
 
+#include "host/exports/pictures_folder.h"
+#include "host/sdl/pause_clock.h"
+
 namespace host {
 namespace {
 
@@ -13,7 +16,7 @@ void Say(const std::string& line) { PrintMessage(line); }
 }  // namespace
 
 WindowComforts::WindowComforts(const Options& options, Window& window, AudioOutput* audio)
-    : window_(window), audio_(audio), shots_(options.aspect, ".", Say) {}
+    : window_(window), audio_(audio), shots_(options.aspect, PicturesFolder(), Say) {}
 
 bool WindowComforts::HandleKey(const SDL_KeyboardEvent& key, const pc::VgaFrame* shown) {
   switch (key.keysym.scancode) {
@@ -26,6 +29,13 @@ bool WindowComforts::HandleKey(const SDL_KeyboardEvent& key, const pc::VgaFrame*
           Say("no picture to take yet");
         }
       }
+      return true;
+    case SDL_SCANCODE_PAUSE:
+      if (key.type == SDL_KEYDOWN && !key.repeat) TogglePause();
+      return true;
+    case SDL_SCANCODE_P:
+      if (!(key.keysym.mod & KMOD_CTRL)) return false;
+      if (key.type == SDL_KEYDOWN && !key.repeat) TogglePause();
       return true;
     case SDL_SCANCODE_F9:
     case SDL_SCANCODE_F10:
@@ -50,9 +60,25 @@ void WindowComforts::ChangeVolume(const SDL_KeyboardEvent& key) {
   titleNoteEnds_ = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() * kTitleNoteMs / 1000;
 }
 
+void WindowComforts::EndPause() {
+  if (ClockPaused()) TogglePause();
+}
+
+void WindowComforts::TogglePause() {
+  const bool paused = !ClockPaused();
+  SetClockPaused(paused);
+  if (audio_) audio_->SetPaused(paused);
+  ShowTitle();
+}
+
+// The title says "paused" for as long as the show is; a volume note goes first, for its two seconds.
+void WindowComforts::ShowTitle() {
+  window_.SetTitle(ClockPaused() ? std::string(kWindowTitle) + " (paused)" : std::string(kWindowTitle));
+}
+
 void WindowComforts::Update() {
   if (titleNoteEnds_ != 0 && SDL_GetPerformanceCounter() >= titleNoteEnds_) {
-    window_.SetTitle(kWindowTitle);
+    ShowTitle();
     titleNoteEnds_ = 0;
   }
 }

@@ -1,7 +1,9 @@
 // What the window does for the person watching, beside showing the show:
-// screenshots on F12 (and Print), the volume on F9, Shift+F9 and F10 with a
-// note in the title, rest while the window cannot be seen, and a sound
-// device that goes away mid-show. None of it reaches the machine.
+// screenshots on F12 (and Print) into the user's pictures folder, the volume
+// on F9, Shift+F9 and F10 with a note in the title, a pause (Pause, Ctrl+P)
+// of the machine's clock and the sound, rest while the window cannot be
+// seen, and a sound device that goes away mid-show. None of it reaches the
+// machine.
 #pragma once
 #include <SDL.h>
 
@@ -26,6 +28,8 @@ class WindowComforts {
   bool HandleKey(const SDL_KeyboardEvent& key, const pc::VgaFrame* shown);
   void HandleWindowEvent();
   void HandleAudioDeviceEvent(const SDL_AudioDeviceEvent& event);
+  // The show goes on, if it was paused.
+  void EndPause();
   // Until the title's note has been shown long enough.
   void Update();
 
@@ -36,6 +40,8 @@ class WindowComforts {
 
  private:
   void ChangeVolume(const SDL_KeyboardEvent& key);
+  void TogglePause();
+  void ShowTitle();
 
   Window& window_;
   AudioOutput* audio_;

@@ -15,6 +15,7 @@
 #include "host/sdl/audio_output.h"
 #include "host/sdl/display_lost.h"
 #include "host/sdl/handover.h"
+#include "host/sdl/pause_clock.h"
 #include "host/sdl/this_thread.h"
 #include "host/sdl/window.h"
 #include "host/sdl/window_comforts.h"
@@ -83,6 +84,11 @@ bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
           (key.keysym.mod & KMOD_ALT));
 }
 
+// Ctrl+Q: out at once, where the program itself honours ESC only between the scenes.
+bool IsQuitKey(const SDL_KeyboardEvent& key) {
+  return key.keysym.scancode == SDL_SCANCODE_Q && (key.keysym.mod & KMOD_CTRL);
+}
+
 // While nothing of the window can be seen, or nothing new is there to show,
 // the loop wakes this seldom (events end its sleep at once).
 constexpr int kRestingWaitMs = 250;
@@ -130,10 +136,17 @@ class EventLoop {
   }
 
  private:
+  // The program's exit chain takes virtual time (the sound's fade, the
+  // card's stop): a paused clock goes on first.
+  void Quit() {
+    comforts_.EndPause();
+    handover_.RequestQuit();
+  }
+
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        handover_.RequestQuit();
+        Quit();
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
@@ -145,7 +158,11 @@ class EventLoop {
         comforts_.HandleAudioDeviceEvent(event.adevice);
         break;
       case SDL_KEYDOWN:
-        if (IsFullscreenToggle(event.key)) {
+        if (IsQuitKey(event.key)) {
+          // As closing the window: the program ends through its exit chain.
+          Quit();
+          swallowed_.insert(event.key.keysym.scancode);
+        } else if (IsFullscreenToggle(event.key)) {
           if (!event.key.repeat) window_.ToggleFullscreen();
           swallowed_.insert(event.key.keysym.scancode);
         } else if (comforts_.HandleKey(event.key, shownAny_ ? shown_.get() : nullptr)) {
@@ -255,7 +272,9 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
     std::thread machine([&] {
       NameThisThread("machine");
       UseFineTimerSlack();
-      code = RunOnMachine(MakeConfig(options, pc::Pacing::RealTime, drive), machineHost, program);
+      pc::Config config = MakeConfig(options, pc::Pacing::RealTime, drive);
+      config.hostClock = PausableHostClock;   // stands still while the show is paused
+      code = RunOnMachine(config, machineHost, program);
       ranDry = audio.Underruns();
       handover.MachineDone();
       WakeWindow();
