@@ -30,6 +30,7 @@
 #include "player/internal/sequencer.h"
 #include "rt/runtime.h"
 #include "support/machine_harness.h"
+#include "support/busy_module.h"
 #include "support/s3m_builder.h"
 
 #ifdef INTRO_WITH_LIBXMP
@@ -78,34 +79,6 @@ BENCHMARK(BM_MixPlainLoop)->Arg(650)->Arg(259)->Arg(17);
 
 // ---- The modules.
 
-// 32 channels, every one playing a looped sample from row 0 on, a new note
-// every 8 rows, vibrato and volume slides here and there.
-s3m_test::Module BusyModule() {
-  s3m_test::Module m;
-  m.channels = s3m_test::Module::MakeChannels(32);
-  for (int i = 0; i < 16; ++i) {
-    const size_t bytes = 2000 + size_t(i) * 700;
-    std::vector<uint8_t> data(bytes);
-    for (size_t k = 0; k < bytes; ++k) data[k] = uint8_t(128 + int((k * (i + 3)) % 97) - 48);
-    m.instruments.push_back(s3m_test::Looped(data, uint32_t(bytes / 4), uint32_t(bytes)));
-  }
-  for (int p = 0; p < 8; ++p) {
-    s3m_test::Pattern pattern;
-    for (int row = 0; row < 64; row += 8) {
-      for (uint8_t c = 0; c < 32; ++c) {
-        s3m_test::Entry e{c, 0x30 + 0x10 * (c % 3) + (row / 8 + c + p) % 12, 1 + (c + p) % 16, 30};
-        if (c % 4 == 1) { e.command = 8; e.info = 0x44; }   // H: vibrato
-        if (c % 4 == 2) { e.command = 4; e.info = 0x01; }   // D: slide down
-        pattern.rows[row].push_back(e);
-      }
-    }
-    m.patterns.push_back(pattern);
-    m.orders.push_back(uint8_t(p));
-  }
-  m.orders.erase(m.orders.begin());   // the builder starts with order 0
-  return m;
-}
-
 struct ModuleFile {
   fs::path dir;
   fs::path file;
@@ -119,7 +92,7 @@ struct ModuleFile {
 };
 
 const ModuleFile& Busy() {
-  static const ModuleFile f(s3m_test::Build(BusyModule()), "busy");
+  static const ModuleFile f(s3m_test::Build(s3m_test::BusyModule(32)), "busy");
   return f;
 }
 

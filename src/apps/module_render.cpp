@@ -71,15 +71,24 @@ void TakeBlock(const player::PlayedBlock& block) {
 
 RenderResult RenderModule(const RenderRequest& request, const std::function<void(const RenderFormat&)>& started,
                           const std::function<void(std::span<const uint8_t>)>& played) {
-  RenderResult result;
-  const std::filesystem::path path = std::filesystem::absolute(request.module);
+  return RenderModule(request, RenderDriver{started, played, {}});
+}
+
+pc::Config RenderMachine(const RenderRequest& request) {
   pc::Config config = request.machine;
   config.pacing = pc::Pacing::Headless;
-  config.drive = path.parent_path();
+  config.drive = std::filesystem::absolute(request.module).parent_path();
+  return config;
+}
+
+RenderResult RenderModule(const RenderRequest& request, const RenderDriver& driver) {
+  RenderResult result;
+  const std::filesystem::path path = std::filesystem::absolute(request.module);
+  const pc::Config config = RenderMachine(request);
   QuietHost host;
   pc::Boot(config, &host);
   capture = Capture{};
-  capture.played = &played;
+  capture.played = &driver.played;
 
   rt::RunProgram([&] {
     sound::StartSoundUnits();
@@ -107,9 +116,9 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     player::SetSongEndRule(0);
     // A song that ends by itself is played again as many times as asked; one
     // that goes back by itself ends where it comes back to a row it has played
-    // (after as many more passes as asked).
-    player::LoopSong = request.loops > 0;
-    player::SetPassLimit(uint32_t(request.loops) + 1);
+    // (after as many more passes as asked); a count below 0 plays it for ever.
+    player::LoopSong = request.loops != 0;
+    player::SetPassLimit(request.loops < 0 ? 0 : uint32_t(request.loops) + 1);
     if (!player::StartPlayback(stereo, sixteenBit, request.halfRate)) {
       result.error = player::PlaybackError;
       result.message = intro::FatalErrorMessage(player::PlaybackError);
@@ -123,7 +132,7 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
     // repetitions asked for play in full however many there are.
     const uint64_t passCap = capture.framesWanted;
     if (!request.seconds) capture.framesWanted = 0;
-    started(result.format);
+    driver.started(result.format);
     player::SetBlockTap(TakeBlock);
     result.outcome = RenderOutcome::Rendered;
     uint32_t passes = 0;
@@ -138,6 +147,7 @@ RenderResult RenderModule(const RenderRequest& request, const std::function<void
         result.outcome = RenderOutcome::EndlessSong;
         break;
       }
+      if (driver.between && !driver.between()) break;
     }
     player::SetBlockTap({});
     player::StopPlayback();

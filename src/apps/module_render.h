@@ -27,9 +27,13 @@ struct RenderRequest {
   bool stereo = true;
   bool halfRate = false;                     // mix at half the rate, every frame played twice
   std::optional<double> seconds;             // unset: until the song's end with looping off
-  int loops = 0;                             // play the song this many more times
+  int loops = 0;                             // play the song this many more times; below 0 for ever
   double passLimitSeconds = kMaxRenderSeconds; // unset seconds: a pass this long is taken as endless
 };
+
+// The request's machine as the render boots it: headless, its drive the
+// module's folder.
+pc::Config RenderMachine(const RenderRequest& request);
 
 // What the card played, as the card played it.
 struct RenderFormat {
@@ -58,5 +62,17 @@ struct RenderResult {
 // left, right in stereo).
 RenderResult RenderModule(const RenderRequest& request, const std::function<void(const RenderFormat&)>& started,
                           const std::function<void(std::span<const uint8_t>)>& played);
+
+// The same render, for a caller that steps it (apps/stepped_render.h). All
+// three run on the machine's thread, inside the program.
+struct RenderDriver {
+  std::function<void(const RenderFormat&)> started;
+  std::function<void(std::span<const uint8_t>)> played;
+  // While the card plays, after each interrupt point of the program's wait,
+  // with no interrupt handler running: the player's controls and views may be
+  // used here. False ends the render there (outcome Rendered).
+  std::function<bool()> between;
+};
+RenderResult RenderModule(const RenderRequest& request, const RenderDriver& driver);
 
 }  // namespace apps

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   const host::Options& options = parsed.options;
   if (options.listAudioDevices) {
 #if INTRO_WITH_WINDOW
-    return host::ListAudioDevices();
+    return host::ListAudioDevices(std::string(host::ProgramName()).c_str());
 #else
     host::PrintMessage("this build has no sound devices (it was made without SDL2)");
     return 2;

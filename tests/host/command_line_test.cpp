@@ -156,5 +156,24 @@ TEST(CommandLine, AProgramWithoutOperandsRefusesOne) {
   EXPECT_EQ(end.message, "bare: unexpected argument 'x' (see --help)\n");
 }
 
+// A last operand that repeats takes any number, none included: the program
+// says how many it needs; the one before it is still needed.
+TEST(CommandLine, ALastOperandThatRepeatsTakesEveryOperandLeft) {
+  const ProgramText list{"list", {{"OUT", "to write"}, {"FILE...", "to read", true}}, "", "Other", ""};
+  std::vector<std::string_view> seen;
+  const auto read = [&](const std::vector<std::string_view>& args) {
+    seen.clear();
+    return ReadCommandLine(list, {}, args, [&](std::span<const std::string_view> operands) {
+      seen.assign(operands.begin(), operands.end());
+    });
+  };
+  EXPECT_FALSE(read({"o", "a", "--", "-b", "c"}).exitCode);
+  EXPECT_EQ(seen, (std::vector<std::string_view>{"o", "a", "-b", "c"}));
+  EXPECT_FALSE(read({"o"}).exitCode);
+  EXPECT_EQ(seen, (std::vector<std::string_view>{"o"}));
+  EXPECT_EQ(read({}).message, "list: give the OUT to write (see --help)\n");
+  EXPECT_EQ(HelpText(list, {}).substr(0, 33), "Usage: list [options] OUT FILE...");
+}
+
 }  // namespace
 }  // namespace host

@@ -4,14 +4,11 @@
 
 #include <utility>
 
+#include "apps/render_options.h"
 #include "host/run/machine_options.h"
 
 namespace s3m_render {
 namespace {
-
-constexpr int kLowestRate = 4000;
-constexpr int kHighestRate = 65535;
-constexpr int kMostLoops = 1000;
 
 double RenderSeconds(std::string_view option, std::string_view value) {
   const pc::Time time = host::TimeValue(option, value);
@@ -24,10 +21,7 @@ double RenderSeconds(std::string_view option, std::string_view value) {
 host::OptionTable RenderOptionTable(apps::RenderRequest& r) {
   using Value = std::string_view;
   host::OptionTable table = {
-      {"--rate", "HZ", "Render",
-       "rate asked of the card, 4000..65535 (default 45454); the\n"
-       "card lowers it to one it can play",
-       [&r](Value n, Value v) { r.rate = uint16_t(host::WholeNumber(n, v, kLowestRate, kHighestRate)); }},
+      apps::CardRateOption(r, "Render"),
       {"--mono", "", "Render", "mono output (default stereo, where the card has it)",
        [&r](Value, Value) { r.stereo = false; }},
       {"--half-rate", "", "Render", "mix at half the rate and play every frame twice",
@@ -36,8 +30,7 @@ host::OptionTable RenderOptionTable(apps::RenderRequest& r) {
        "render S seconds, up to 1200 (default: until the song\n"
        "ends with looping off, or comes back to a row it has played)",
        [&r](Value n, Value v) { r.seconds = RenderSeconds(n, v); }},
-      {"--loop", "N", "Render", "play the song N more times before it ends, 0..1000",
-       [&r](Value n, Value v) { r.loops = host::WholeNumber(n, v, 0, kMostLoops); }},
+      apps::LoopOption(r, "Render", "play the song N more times before it ends, 0..1000"),
   };
   for (host::OptionRow& row : host::MachineOptions(r.machine)) table.push_back(std::move(row));
   return table;

@@ -62,7 +62,7 @@ std::string OneTooMany(const ProgramText& program, std::string_view arg) {
 
 std::string Missing(const ProgramText& program, size_t given) {
   std::vector<std::string> missing;
-  for (size_t i = given; i < program.operands.size(); ++i) {
+  for (size_t i = given; i < program.operands.size() && !program.operands[i].repeats; ++i) {
     missing.push_back("the " + std::string(program.operands[i].name) + " " + std::string(program.operands[i].purpose));
   }
   return "give " + Listed(missing) + std::string(kSeeHelp);
@@ -75,7 +75,8 @@ Arguments Read(const ProgramText& program, const OptionTable& table, std::span<c
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (read.operands.size() == program.operands.size()) throw UsageError{OneTooMany(program, arg)};
+      const bool lastRepeats = !program.operands.empty() && program.operands.back().repeats;
+      if (read.operands.size() == program.operands.size() && !lastRepeats) throw UsageError{OneTooMany(program, arg)};
       read.operands.push_back(arg);
       continue;
     }
@@ -152,7 +153,8 @@ CommandLineOutcome ReadCommandLine(const ProgramText& program, const OptionTable
       outcome.exitCode = 0;
       outcome.message = VersionText(program);
     } else {
-      if (read.operands.size() < program.operands.size()) throw UsageError{Missing(program, read.operands.size())};
+      const size_t needed = program.operands.size() - (!program.operands.empty() && program.operands.back().repeats);
+      if (read.operands.size() < needed) throw UsageError{Missing(program, read.operands.size())};
       if (conclude) conclude(read.operands);
     }
   } catch (const UsageError& error) {

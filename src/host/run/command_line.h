@@ -45,12 +45,15 @@ using OptionTable = std::vector<OptionRow>;
 struct Operand {
   std::string_view name;
   std::string_view purpose;
+  // The last operand only: given any number of times, none included (the
+  // program's `conclude` says how many it needs).
+  bool repeats = false;
 };
 
 // What a program says of itself.
 struct ProgramText {
   std::string_view name;                // "s3m-info"
-  std::vector<Operand> operands;        // each given once, in this order
+  std::vector<Operand> operands;        // each given once, in this order (the last may repeat)
   std::string_view about;               // the help's paragraph after the usage line, ending in a line end
   std::string_view helpGroup = "Other"; // the heading of --help and --version
   std::string_view epilogue;            // the help's end (exit codes), from its blank line on

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "host/sdl/quiet_alsa.h"
+#include "host/sdl/audio_devices.h"
 #include "host/sdl/this_thread.h"
 #include "pc/audio.h"
 
@@ -15,26 +15,11 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::Open(const std::optional<std::string>& device, std::string& error) {
-  const QuietAlsa quiet;   // one clear line from us when there is no card, not ALSA's eight
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
-  SDL_AudioSpec want{}, have{};
-  want.freq = pc::kAudioRate;   // a device that can play the machine's rate needs no resampling
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 512;
-  want.callback = &AudioOutput::Callback;
-  want.userdata = this;
-  // Paused until the buffer is in place, so the callback never runs without one.
-  const SDL_AudioDeviceID opened =
-      SDL_OpenAudioDevice(device ? device->c_str() : nullptr, 0, &want, &have,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (opened == 0) {
-    error = SDL_GetError();
-    return false;
-  }
+  SDL_AudioSpec have{};
+  // A device that can play the machine's rate needs no resampling. Paused
+  // until the buffer is in place, so the callback never runs without one.
+  const SDL_AudioDeviceID opened = OpenStereoDevice(device, pc::kAudioRate, 512, &AudioOutput::Callback, this, have, error);
+  if (opened == 0) return false;
   {
     const std::lock_guard lock(bufferMutex_);
     buffer_ = std::make_shared<PlaybackBuffer>(pc::kAudioRate, have.freq, pc::kAudioRate * kPlaybackLatencyMs / 1000);
