@@ -4,7 +4,10 @@
 #   P/games/snow                            the show (its build target is
 #                                           `intro`), where Debian keeps games:
 #                                           /usr/games is on every user's PATH
-#   P/bin/s3m-info, s3m-render              the player's tools
+#   P/bin/s3m-info, s3m-render, s3m-play    the player's tools
+#   P/include/snow, P/lib (libsnowplay)     the player's library, its pkg-config
+#                                           file and CMake package (their rules
+#                                           are src/lib/snowplay's own)
 #   P/share/snow/kelm_m12.s3m               the music, which the installed show
 #                                           finds at ../share/snow from the
 #                                           folder of its binary, wherever P is
@@ -15,9 +18,8 @@
 #   P/share/metainfo/ID.metainfo.xml        the software centre's description
 #   P/share/doc/snow/                       the README and the copyright
 #
-# A new program is one call of snow_install_program (its man page comes with
-# it); a library of the project is one call of snow_install_library (its
-# header, the .so and .a, a pkg-config file and a CMake package file).
+# A new program is one call of snow_install_program: its manual page comes
+# with it.
 include(GNUInstallDirs)
 set(CMAKE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/snow")
 
@@ -90,59 +92,6 @@ function(snow_install_program target name section summary)
   install(FILES "${page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
 endfunction()
 
-# snow_install_library(TARGET [ALSO STATIC_TARGET] HEADERS H... [PC_NAME N]
-#                      [DESCRIPTION D] [REQUIRES_PRIVATE PKGS])
-#   installs the library TARGET and the targets named after ALSO (a shared
-#   library and its static twin, whose OUTPUT_NAME is the shared one's), its
-#   public HEADERS under P/include/snow, a pkg-config file N.pc made from
-#   packaging/library.pc.in (its prefix found from the file's own folder) and,
-#   after every library, the CMake package `Snow`: find_package(Snow) gives
-#   Snow::TARGET. Each target declares its include folder as
-#     target_include_directories(T PUBLIC $<BUILD_INTERFACE:...> $<INSTALL_INTERFACE:include/snow>)
-#   (Tried on a stand-in library: a C program builds with pkg-config and with
-#   find_package from the prefix, and from the prefix moved.)
-function(snow_install_library target)
-  cmake_parse_arguments(ARG "" "PC_NAME;DESCRIPTION;REQUIRES_PRIVATE" "HEADERS;ALSO" ${ARGN})
-  install(TARGETS ${target} ${ARG_ALSO} EXPORT SnowTargets
-    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
-    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
-    RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
-    INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/snow")
-  install(FILES ${ARG_HEADERS} DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/snow")
-  if(ARG_PC_NAME)
-    set(PC_NAME "${ARG_PC_NAME}")
-    set(PC_DESCRIPTION "${ARG_DESCRIPTION}")
-    set(PC_REQUIRES_PRIVATE "${ARG_REQUIRES_PRIVATE}")
-    # The prefix from the .pc file's own folder, so that a moved prefix works.
-    file(RELATIVE_PATH PC_UP "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
-    string(REGEX REPLACE "/$" "" PC_UP "${PC_UP}")
-    get_target_property(PC_LIBRARY ${target} OUTPUT_NAME)
-    if(NOT PC_LIBRARY)
-      set(PC_LIBRARY ${target})
-    endif()
-    configure_file("${SNOW_PACKAGING_DIR}/library.pc.in" "${PROJECT_BINARY_DIR}/pkgconfig/${PC_NAME}.pc" @ONLY)
-    install(FILES "${PROJECT_BINARY_DIR}/pkgconfig/${PC_NAME}.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-  endif()
-  set_property(GLOBAL PROPERTY SNOW_HAS_LIBRARY TRUE)
-endfunction()
-
-# After every library: the CMake package file that find_package(Snow) reads.
-function(snow_install_cmake_package)
-  get_property(has_library GLOBAL PROPERTY SNOW_HAS_LIBRARY)
-  if(NOT has_library)
-    return()
-  endif()
-  include(CMakePackageConfigHelpers)
-  set(destination "${CMAKE_INSTALL_LIBDIR}/cmake/Snow")
-  install(EXPORT SnowTargets NAMESPACE Snow:: DESTINATION "${destination}")
-  configure_package_config_file("${SNOW_PACKAGING_DIR}/SnowConfig.cmake.in"
-    "${PROJECT_BINARY_DIR}/cmake/SnowConfig.cmake" INSTALL_DESTINATION "${destination}")
-  write_basic_package_version_file("${PROJECT_BINARY_DIR}/cmake/SnowConfigVersion.cmake"
-    COMPATIBILITY SameMajorVersion)
-  install(FILES "${PROJECT_BINARY_DIR}/cmake/SnowConfig.cmake" "${PROJECT_BINARY_DIR}/cmake/SnowConfigVersion.cmake"
-    DESTINATION "${destination}")
-endfunction()
-
 # The programs: each that is built is installed with its manual page.
 snow_install_program(intro snow 6 "a New-Year demo-scene intro on a virtual PC of its own")
 if(TARGET s3m-info)
@@ -155,10 +104,6 @@ if(TARGET s3m-play)
   snow_install_program(s3m-play s3m-play 1 "play an S3M module live with the intro's own player")
 endif()
 
-# The player's library, once it exists, e.g.:
-#   snow_install_library(snow_player ALSO snow_player_static HEADERS "${PROJECT_SOURCE_DIR}/include/snow/player.h"
-#     PC_NAME snow-player DESCRIPTION "The intro's own S3M module player" REQUIRES_PRIVATE "samplerate zlib")
-snow_install_cmake_package()
 
 # The music, the desktop's files and the documents.
 install(FILES "${PROJECT_SOURCE_DIR}/music/kelm_m12.s3m" DESTINATION "${SNOW_DATA_DESTINATION}")

@@ -20,6 +20,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SNOW_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
+# The player's library (libsnowplay.so.1): a shlibs file for the programs
+# that link it, and the library cache brought up to date by a trigger.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${SNOW_PACKAGING_DIR}/triggers")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "New-Year demo-scene intro with its own tracker music
 SNOW is a New-Year demo-scene intro written for real-mode DOS, re-created
 natively: a text-mode setup menu, three real-time 3D scenes in VGA mode 13h
@@ -30,7 +35,9 @@ hardware: the show plays in a window with sound, or headless to export a
 video (through ffmpeg when it is installed).
 
 The player's own tools come with it: s3m-info shows what its loader makes
-of an S3M module, s3m-render plays any S3M module into a WAV file.")
+of an S3M module, s3m-render plays any S3M module into a WAV file, s3m-play
+plays one live; and the player as a C library, libsnowplay, with its header,
+pkg-config file and CMake package.")
 # Debian's own file modes, whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
