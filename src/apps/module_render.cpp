@@ -23,10 +23,16 @@ namespace apps {
 namespace {
 
 // The loader's messages are not wanted; the result says what went wrong.
-// Ctrl+C and SIGTERM end the render through the program's exit chain.
+// Nor are the machine's pictures and sound: the render reads the ring's
+// bytes as the card takes them. Ctrl+C and SIGTERM end the render through
+// the program's exit chain.
 class QuietHost : public pc::Host {
  public:
   pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
+  bool WantsPictures() const override { return false; }
+  bool WantsSound() const override { return false; }
+  // Only signals are looked for: 10 ms of music pass in microseconds.
+  pc::Time PollInterval() const override { return 10 * pc::kMillisecond; }
   void PollInput() override {
     if (const int signal = host::QuitSignals::Take(); signal != 0 && quitSignal == 0) {
       quitSignal = signal;

@@ -19,6 +19,8 @@ class SilentHost : public pc::Host {
  public:
   pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
   void MachineMessage(std::string_view) override {}
+  bool WantsPictures() const override { return false; }
+  bool WantsSound() const override { return false; }
 };
 
 void CopyViews(ModuleSummary& summary) {

@@ -47,9 +47,22 @@ void RemoveSoundSource(int id) {
   sources.erase(id);
 }
 
+bool SoundHeard() {
+  const Host* host = CurrentHost();
+  return host == nullptr || host->WantsSound();
+}
+
 void RenderSoundToNow() {
   int64_t due = FramesDue();
   Host* host = CurrentHost();
+  if (!SoundHeard()) {
+    // The sources still pass those frames, in the same pieces.
+    while (renderedFrames < due) {
+      const int frames = int(std::min<int64_t>(due - renderedFrames, kMaxBlock));
+      for (auto& [id, source] : sources) source(nullptr, frames, renderedFrames);
+      renderedFrames += frames;
+    }
+  }
   while (renderedFrames < due) {
     int frames = int(std::min<int64_t>(due - renderedFrames, kMaxBlock));
     mix.assign(size_t(frames) * 2, 0);

@@ -118,12 +118,21 @@ void Fetch(uint64_t target) {
   uint64_t unitsDue = (target - framesTimed) * uint64_t(Channels());
   // Whatever happens on the way, the time of these frames has passed.
   framesTimed = target;
+  // Unheard, the units are fetched all the same (the channel's address,
+  // count and terminal count move as they would) but not kept.
+  const bool heard = SoundHeard();
+  if (!heard) {
+    queue.clear();
+    queueFrame = target;
+  }
   while (running && unitsDue > 0) {
     uint64_t wanted = std::min<uint64_t>({unitsDue, transfer.blockUnits - unitsInBlock,
                                           sizeof bytes / size_t(unitBytes)});
     int got = DmaRead(DmaChannel(), bytes, int(wanted));
-    for (int u = 0; u < got; ++u) Queue(Decode(bytes + u * unitBytes));
-    for (uint64_t u = uint64_t(got); u < wanted; ++u) Queue(0);
+    if (heard) {
+      for (int u = 0; u < got; ++u) Queue(Decode(bytes + u * unitBytes));
+      for (uint64_t u = uint64_t(got); u < wanted; ++u) Queue(0);
+    }
     unitsDue -= wanted;
     unitsInBlock += uint32_t(got);
     if (unitsInBlock == transfer.blockUnits) {
@@ -168,6 +177,7 @@ void RenderPassThrough(int32_t* mix, int frames, int64_t first) {
   int64_t endFrame = end - originStreamFrame + int64_t(originFrame);
   if (endFrame <= 0) return;
   Fetch(uint64_t(endFrame));
+  if (mix == nullptr) return;
   if (Audible()) {
     for (int64_t n = first; n < end; ++n) {
       int64_t k = n - originStreamFrame + int64_t(originFrame);
@@ -184,6 +194,11 @@ void RenderPassThrough(int32_t* mix, int frames, int64_t first) {
 void RenderResampled(int32_t* mix, int frames, int64_t first) {
   int64_t end = first + frames;
   Fetch(FramesDueBy(StreamFrameTime(end - 1)));
+  if (mix == nullptr) {
+    fifo.clear();
+    fifoFrame = end;
+    return;
+  }
   size_t whole = queue.size() / 2 * 2;
   if (whole > 0) {
     if (fifo.empty()) fifoFrame = std::max(fifoFrame, first + resampleDelay);

@@ -1,11 +1,12 @@
 // Virtual time, its two pacings, and the event queue.
 #include "pc/clock.h"
 
+#include <algorithm>
 #include <chrono>
-#include <map>
+#include <iterator>
 #include <thread>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "pc/internal/device.h"
 
@@ -20,13 +21,18 @@ HostClock::time_point hostStart;               // host time of Boot (real-time p
 Time (*injectedClock)() = nullptr;             // the host clock a test gave, or none
 Time injectedStart = 0;                        // its reading at Boot
 struct Pending {
+  Time at = 0;
+  EventId id = 0;
   std::function<void()> fn;
   Lateness lateness = Lateness::OnTime;
 };
-// Pending events in the order they run: by time, then by scheduling order.
-std::map<std::pair<Time, EventId>, Pending> events;
-std::unordered_map<EventId, Time> eventTimes;  // the time of each pending event, for Cancel
+// Pending events, the next to run last: they run by time, then by scheduling
+// order. The devices keep a handful pending at a time, so a sorted vector
+// costs no allocation where a tree would cost one per event.
+std::vector<Pending> events;
 EventId nextEventId = 1;                       // ids grow, so ties run in scheduling order
+
+bool RunsAfter(const Pending& a, const Pending& b) { return a.at != b.at ? a.at > b.at : a.id > b.id; }
 bool runningEvents = false;                    // an event is running (no re-entry)
 
 // Host nanoseconds since Boot.
@@ -49,7 +55,6 @@ void ResetClock(Pacing newPacing, Time (*hostClock)()) {
   injectedClock = hostClock;
   injectedStart = hostClock != nullptr ? hostClock() : 0;
   events.clear();
-  eventTimes.clear();
   nextEventId = 1;
   runningEvents = false;
 }
@@ -62,24 +67,25 @@ Time Now() {
 Pacing CurrentPacing() { return pacing; }
 
 EventId Schedule(Time at, std::function<void()> fn, Lateness lateness) {
-  EventId id = nextEventId++;
-  events.emplace(std::make_pair(at, id), Pending{std::move(fn), lateness});
-  eventTimes.emplace(id, at);
+  Pending event{at, nextEventId++, std::move(fn), lateness};
+  // The first place whose event runs before this one.
+  auto place = std::upper_bound(events.begin(), events.end(), event,
+                                [](const Pending& e, const Pending& other) { return RunsAfter(e, other); });
+  const EventId id = event.id;
+  events.insert(place, std::move(event));
   return id;
 }
 
 void Cancel(EventId id) {
-  auto found = eventTimes.find(id);
-  if (found == eventTimes.end()) return;
-  events.erase(std::make_pair(found->second, id));
-  eventTimes.erase(found);
+  auto found = std::find_if(events.rbegin(), events.rend(), [id](const Pending& e) { return e.id == id; });
+  if (found != events.rend()) events.erase(std::next(found).base());
 }
 
-Time NextEventTime() { return events.empty() ? INT64_MAX : events.begin()->first.first; }
+Time NextEventTime() { return events.empty() ? INT64_MAX : events.back().at; }
 
 Time NextOnTimeEventTime() {
-  for (const auto& [key, pending] : events) {
-    if (pending.lateness == Lateness::OnTime) return key.first;
+  for (auto e = events.rbegin(); e != events.rend(); ++e) {
+    if (e->lateness == Lateness::OnTime) return e->at;
   }
   return INT64_MAX;
 }
@@ -100,17 +106,14 @@ void RunDueEvents() {
   struct Done {
     ~Done() { runningEvents = false; }
   } done;
-  while (!events.empty() && events.begin()->first.first <= now) {
-    auto first = events.begin();
-    EventId id = first->first.second;
-    std::function<void()> fn = std::move(first->second.fn);
-    const bool ranLate = first->second.lateness == Lateness::MayWait && pacing == Pacing::RealTime;
-    events.erase(first);
-    eventTimes.erase(id);
+  while (!events.empty() && events.back().at <= now) {
+    std::function<void()> fn = std::move(events.back().fn);
+    const bool ranLate = events.back().lateness == Lateness::MayWait && pacing == Pacing::RealTime;
+    events.pop_back();
     fn();
     // A tick that waited for this wake-up may have others due behind it: its
     // request reaches the program before the next one could merge with it.
-    if (ranLate && !events.empty() && events.begin()->first.first <= now) DeliverPendingInterrupts();
+    if (ranLate && !events.empty() && events.back().at <= now) DeliverPendingInterrupts();
   }
 }
 

@@ -2,10 +2,13 @@
 // software interrupts, the interrupt flag and hardware interrupt delivery.
 #include "pc/cpu.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "pc/internal/device.h"
 #include "pc/machine.h"
@@ -22,8 +25,11 @@ struct Native {
 constexpr uint16_t kFirstNativeOffset = 0x0100;   // F000:0100 upward, 2 bytes each
 constexpr uint8_t kIretOpcode = 0xCF;             // what a far address of a handler holds
 
-// By linear address; shared, so that a handler may replace itself while it runs.
-std::unordered_map<uint32_t, std::shared_ptr<const Native>> natives;
+// By linear address. A handler replaced by another at its address is kept
+// until the next boot with none running, so that a handler may replace
+// itself while it runs.
+std::unordered_map<uint32_t, std::unique_ptr<const Native>> natives;
+std::vector<std::unique_ptr<const Native>> replaced;
 uint32_t nextNativeOffset = kFirstNativeOffset;   // where RegisterNative puts the next one
 bool interruptFlag = true;                        // IF
 int hardwareDepth = 0;                            // hardware handlers running
@@ -46,10 +52,23 @@ enum class Entry { Software, Hardware, Chained };
   EndProgram(kCrashExitCode, what + " jumps to " + Address(at) + ", where no handler is: the program crashed");
 }
 
-std::shared_ptr<const Native> HandlerAt(FarPtr at, Entry entry, uint32_t number) {
-  auto found = natives.find(at.Linear());
+// The handlers found last, by a few bits of their address: the sound
+// interrupt's few handlers are looked up over and over. Emptied whenever a
+// handler is registered.
+struct CachedHandler {
+  uint32_t linear = UINT32_MAX;
+  const Native* native = nullptr;
+};
+std::array<CachedHandler, 32> handlerCache;
+
+const Native* HandlerAt(FarPtr at, Entry entry, uint32_t number) {
+  const uint32_t linear = at.Linear();
+  CachedHandler& cached = handlerCache[(linear >> 1) % handlerCache.size()];
+  if (cached.linear == linear) return cached.native;
+  auto found = natives.find(linear);
   if (found == natives.end()) CrashAt(at, entry, number);
-  return found->second;
+  cached = CachedHandler{linear, found->second.get()};
+  return cached.native;
 }
 
 // Keeps the interrupt flag and the nesting depth right however a handler ends.
@@ -95,6 +114,12 @@ uint64_t RegsSignature(uint8_t number, const Regs& in, const Regs& out) {
 }  // namespace
 
 void ResetCpu() {
+  handlerCache.fill(CachedHandler{});
+  if (hardwareDepth == 0 && softwareDepth == 0) {
+    replaced.clear();
+  } else {
+    for (auto& [linear, native] : natives) replaced.push_back(std::move(native));
+  }
   natives.clear();
   nextNativeOffset = kFirstNativeOffset;
   interruptFlag = true;
@@ -114,7 +139,11 @@ FarPtr RegisterNative(std::string name, NativeHandler handler) {
 
 void RegisterNativeAt(FarPtr at, std::string name, NativeHandler handler) {
   *Ptr(at) = kIretOpcode;
-  natives[at.Linear()] = std::make_shared<const Native>(Native{std::move(name), std::move(handler)});
+  handlerCache.fill(CachedHandler{});
+  auto fresh = std::make_unique<const Native>(Native{std::move(name), std::move(handler)});
+  std::unique_ptr<const Native>& slot = natives[at.Linear()];
+  if (slot != nullptr) replaced.push_back(std::move(slot));
+  slot = std::move(fresh);
 }
 
 FarPtr GetVector(uint8_t number) {
@@ -129,17 +158,20 @@ void SetVector(uint8_t number, FarPtr handler) {
 void Int(uint8_t number, Regs& r) {
   InterruptPoint();
   TraceInt(number, r.ax, r.bx, r.cx, r.dx);
-  bool foreground = InForeground();
+  const Native* native = HandlerAt(GetVector(number), Entry::Software, number);
+  if (!InForeground()) {
+    RunHandler(*native, r, softwareDepth, true);
+    return;
+  }
   Regs in = r;
   uint64_t marks = ProgressMarks();
-  auto native = HandlerAt(GetVector(number), Entry::Software, number);
   RunHandler(*native, r, softwareDepth, true);
   // The same call with the same answer, again and again, is a program polling.
-  if (foreground && ProgressMarks() == marks) ObserveForIdle(RegsSignature(number, in, r));
+  if (ProgressMarks() == marks) ObserveForIdle(RegsSignature(number, in, r));
 }
 
 void CallInterruptHandler(FarPtr handler, Regs& r) {
-  auto native = HandlerAt(handler, Entry::Chained, 0);
+  const Native* native = HandlerAt(handler, Entry::Chained, 0);
   RunHandler(*native, r, softwareDepth, false);
 }
 
@@ -167,7 +199,7 @@ void DeliverPendingInterrupts() {
     int vector = AcknowledgeInterrupt();
     if (vector < 0) return;
     Regs scratch;
-    auto native = HandlerAt(GetVector(uint8_t(vector)), Entry::Hardware, uint32_t(vector));
+    const Native* native = HandlerAt(GetVector(uint8_t(vector)), Entry::Hardware, uint32_t(vector));
     RunHandler(*native, scratch, hardwareDepth, true);
   }
 }

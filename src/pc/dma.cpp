@@ -158,7 +158,7 @@ int DmaRead(uint8_t channel, std::span<uint8_t> destination, int units) {
     const uint32_t first = PhysicalAddress(channel, c.currentAddress);
     const uint32_t runBytes = uint32_t(run * unitBytes);
     if (moves && !decrements && first + runBytes <= kMemoryBytes) {
-      std::memcpy(out, Linear(first), runBytes);
+      CopyFromMemory(first, std::span<uint8_t>(out, runBytes));
     } else {
       for (int u = 0; u < run; ++u) {
         const uint16_t address = uint16_t(decrements ? c.currentAddress - u : c.currentAddress + u);

@@ -60,8 +60,8 @@ bool ReadName(const Regs& r, std::string& name) {
 // wraps within the segment.
 void StoreBytes(uint16_t segment, uint16_t offset, const uint8_t* bytes, size_t count) {
   const size_t first = std::min<size_t>(count, 0x10000 - offset);
-  std::copy(bytes, bytes + first, Ptr(segment, offset));
-  std::copy(bytes + first, bytes + count, Ptr(segment, 0));
+  CopyToMemory(Far(segment, offset), std::span<const uint8_t>(bytes, first));
+  CopyToMemory(Far(segment, 0), std::span<const uint8_t>(bytes + first, count - first));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The expanded-memory manager of the virtual PC (int 67h). Pages live in host
-// memory; mapping one copies it into the page frame, and the frame's contents
-// go back to the page when another page takes its place or it is unmapped, so
-// that whatever the program wrote through the frame is kept.
+// memory, and mapping one points a window of the page frame at it (memory.cpp
+// reads and writes through the windows), as paging hardware does: a map moves
+// no bytes, whatever the program writes through a window lands in its page at
+// once, and a page mapped into two windows shows the same bytes in both. A
+// window that is unmapped keeps showing the bytes its page held, over the
+// memory's own bytes behind it.
 #include "pc/emulated_ems.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 
 #include "pc/cpu.h"
 #include "pc/internal/boot_parts.h"
+#include "pc/internal/device.h"
 
 namespace pc {
 namespace {
@@ -46,34 +50,25 @@ Manager manager;
 
 bool Version4() { return manager.version >= 0x40; }
 
-uint8_t* FramePage(int physical) {
-  return Ptr(Far(uint16_t(kEmsFrameSegment + physical * (kEmsPageBytes / 16)), 0));
-}
-
 bool ValidHandle(uint16_t h) { return h > 0 && h < kEmsMaxHandles && manager.handles[h].open; }
 
 Page& PoolPage(const Mapping& m) { return *manager.pool[manager.handles[m.handle].pages[m.logical]]; }
 
-// Puts what the program wrote through the frame back into the mapped page.
-void FlushPhysical(int physical) {
+static_assert(kEmsPageBytes == kFrameWindowBytes && kEmsPhysicalPages == kFrameWindows);
+
+// The window goes back to the memory's own bytes, which take the page's
+// last bytes, so that it goes on showing them.
+void Unmap(int physical) {
   const Mapping& m = manager.mapped[physical];
   if (m.handle == 0) return;
-  std::memcpy(PoolPage(m).data(), FramePage(physical), kEmsPageBytes);
-}
-
-void Unmap(int physical) {
-  FlushPhysical(physical);
+  std::memcpy(OwnFrameWindowBytes(physical), PoolPage(m).data(), kEmsPageBytes);
+  ShowInFrameWindow(physical, nullptr);
   manager.mapped[physical] = Mapping{};
 }
 
 void Map(int physical, Mapping m) {
   if (manager.mapped[physical] == m) return;
-  FlushPhysical(physical);
-  // The same page shown in another physical page may hold newer bytes.
-  for (int other = 0; other < kEmsPhysicalPages; ++other) {
-    if (other != physical && manager.mapped[other] == m) FlushPhysical(other);
-  }
-  std::memcpy(FramePage(physical), PoolPage(m).data(), kEmsPageBytes);
+  ShowInFrameWindow(physical, PoolPage(m).data());
   manager.mapped[physical] = m;
 }
 
@@ -133,8 +128,8 @@ void Release(Regs& r) {
   uint16_t h = r.dx;
   if (!ValidHandle(h)) return Fail(r, ems_status::kInvalidHandle);
   // The frame keeps showing the bytes, but no page stands behind them any more.
-  for (Mapping& m : manager.mapped) {
-    if (m.handle == h) m = Mapping{};
+  for (int physical = 0; physical < kEmsPhysicalPages; ++physical) {
+    if (manager.mapped[physical].handle == h) Unmap(physical);
   }
   for (uint32_t index : manager.handles[h].pages) manager.pool[index].reset();
   manager.freePages += int(manager.handles[h].pages.size());
@@ -191,10 +186,10 @@ void HandleName(Regs& r) {
   if (!ValidHandle(r.dx)) return Fail(r, ems_status::kInvalidHandle);
   Handle& handle = manager.handles[r.dx];
   if (r.al() == 0) {
-    std::memcpy(Ptr(r.es, r.di), handle.name.data(), handle.name.size());
+    CopyToMemory(Far(r.es, r.di), handle.name);
   } else {
     std::array<uint8_t, 8> name;
-    std::memcpy(name.data(), Ptr(r.ds, r.si), name.size());
+    CopyFromMemory(Far(r.ds, r.si), name);
     bool unnamed = std::all_of(name.begin(), name.end(), [](uint8_t c) { return c == 0; });
     for (uint16_t other = 1; other < kEmsMaxHandles && !unnamed; ++other) {
       if (other != r.dx && manager.handles[other].open && manager.handles[other].name == name) {
@@ -236,6 +231,7 @@ void WriteDeviceHeader() {
 }  // namespace
 
 void InstallEms(const Config& config) {
+  for (int physical = 0; physical < kEmsPhysicalPages; ++physical) ShowInFrameWindow(physical, nullptr);
   manager.pool.clear();
   manager = Manager{};
   if (!config.ems) return;

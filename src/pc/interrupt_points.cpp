@@ -1,5 +1,6 @@
 // Interrupt points: where events run, the host is polled, the program may be
 // ended, hardware interrupts are delivered and a waiting program is noticed.
+#include <algorithm>
 #include <atomic>
 #include <climits>
 
@@ -26,7 +27,8 @@ uint64_t progressMarks = 0;              // NoteProgress calls since Boot
 void PollHost() {
   Host* host = CurrentHost();
   if (host == nullptr || Now() < nextHostPoll) return;
-  nextHostPoll = (Now() / kMillisecond + 1) * kMillisecond;
+  const Time interval = std::max<Time>(host->PollInterval(), 1);
+  nextHostPoll = (Now() / interval + 1) * interval;
   host->PollInput();
 }
 

@@ -50,15 +50,26 @@ enum class KeySupply {
 class Host {
  public:
   virtual ~Host() = default;
-  // At the start of every vertical retrace.
+  // At the start of every vertical retrace, while the host wants pictures.
   virtual void FrameReady(const VgaFrame& /*frame*/) {}
-  // The machine's sound, interleaved stereo at kAudioRate, in order, without gaps.
+  // The machine's sound, interleaved stereo at kAudioRate, in order, without
+  // gaps, while the host wants it.
   virtual void SoundReady(const int16_t* /*interleaved*/, int /*frames*/) {}
+  // What the host reads, asked as the machine goes: a host that wants no
+  // pictures (at this refresh) or no sound (from now on) spares the machine
+  // the work of making them. The program sees no difference: the retrace,
+  // the card's timing, interrupts and DMA, and LastFrame's number and time
+  // stay as they are; LastFrame's picture is the last one taken.
+  virtual bool WantsPictures() const { return true; }
+  virtual bool WantsSound() const { return true; }
   // Console text, already UTF-8, for the terminal.
   virtual void ConsoleOutput(std::string_view /*utf8*/) {}
-  // Often (at least every millisecond of virtual time while the program
+  // Often (at least every PollInterval of virtual time while the program
   // runs): the host may type scan codes (KeyboardReceive) or ask to quit.
   virtual void PollInput() {}
+  // A host that types no keys may be polled less often: an idle program
+  // then wakes for the polls less often, and sees nothing else change.
+  virtual Time PollInterval() const { return kMillisecond; }
   // The program looks for a key and the BIOS buffer is empty.
   virtual KeySupply KeyWanted() { return KeySupply::Later; }
   // Real-time pacing only: the program has nothing to do before virtual time

@@ -1,6 +1,7 @@
 // The virtual PC's one megabyte of memory, addressed by segment:offset.
 #pragma once
 #include <cstdint>
+#include <span>
 
 namespace pc {
 
@@ -30,10 +31,27 @@ constexpr uint16_t kTextSegment = 0xB800;       // VGA text memory
 constexpr uint16_t kEmsFrameSegment = 0xE000;   // 64 KB window for expanded-memory pages
 constexpr uint16_t kNativeSegment = 0xF000;     // far addresses of the native handlers (the "ROM")
 
-// Host pointer to the byte at a far address. Valid until the next Boot().
+// The expanded-memory page frame: four 16 KB windows, each showing the page
+// mapped into it (the memory's own bytes when none is).
+constexpr uint32_t kFrameFirst = uint32_t(kEmsFrameSegment) << 4;
+constexpr uint32_t kFrameWindowBytes = 16384;
+constexpr int kFrameWindows = 4;
+
+// Host pointer to the byte at a far address, valid until the next Boot() or,
+// inside the page frame, until its window is mapped again. Memory lies
+// contiguously in host memory except at the frame's window boundaries, where
+// the next window shows another page: from Ptr(p) on, ContiguousBytes(p)
+// bytes may be read or written through the pointer. CopyFromMemory and
+// CopyToMemory move any run of bytes, across the windows too.
 uint8_t* Ptr(FarPtr p);
 inline uint8_t* Ptr(uint16_t segment, uint16_t offset) { return Ptr(Far(segment, offset)); }
 uint8_t* Linear(uint32_t address);
+uint32_t ContiguousBytes(uint32_t linear);
+inline uint32_t ContiguousBytes(FarPtr p) { return ContiguousBytes(p.Linear()); }
+void CopyFromMemory(uint32_t linear, std::span<uint8_t> bytes);
+void CopyToMemory(uint32_t linear, std::span<const uint8_t> bytes);
+inline void CopyFromMemory(FarPtr source, std::span<uint8_t> bytes) { CopyFromMemory(source.Linear(), bytes); }
+inline void CopyToMemory(FarPtr destination, std::span<const uint8_t> bytes) { CopyToMemory(destination.Linear(), bytes); }
 
 uint8_t PeekB(uint16_t segment, uint16_t offset);
 uint16_t PeekW(uint16_t segment, uint16_t offset);

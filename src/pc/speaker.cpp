@@ -20,7 +20,7 @@ uint8_t control = 0;                      // bits 0..3 as the program wrote them
 bool Sounding() { return (control & (kGateBit | kDataBit)) == (kGateBit | kDataBit); }
 
 void Render(int32_t* mix, int frames, int64_t first) {
-  if (!Sounding()) return;
+  if (!Sounding() || mix == nullptr) return;
   for (int i = 0; i < frames; ++i) {
     Time t = Time(Wide(first + i) * kSecond / kAudioRate);
     int32_t level = Counter2Output(t) ? kSpeakerLevel : -kSpeakerLevel;

@@ -92,8 +92,11 @@ void ScheduleRefresh() {
     ++refreshes;
     lastFrame.time = RefreshStart(refreshes);
     lastFrame.number = refreshes;
-    FillFrame(lastFrame);
-    if (Host* host = CurrentHost()) host->FrameReady(lastFrame);
+    Host* host = CurrentHost();
+    if (host == nullptr || host->WantsPictures()) {
+      FillFrame(lastFrame);
+      if (host != nullptr) host->FrameReady(lastFrame);
+    }
     ScheduleRefresh();
   });
 }

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "player/internal/convert_block.h"
 #include "player/internal/module.h"
 
 namespace player {
 namespace {
 
-constexpr int kClipLimit = 16256;   // 127 x 128: the widest d that still fits a byte
 
 // A master volume of 0 (or 80h, the stereo bit alone) would make every module
 // silent; it plays as the tracker's smallest usual master volume instead.
@@ -47,6 +47,12 @@ void BuildOutputTable(bool sixteenBit) {
   uint8_t amplification = std::min(ModuleInfo.Amplification, kMaxAmplification);
   if (amplification == 0) amplification = kAmplificationForZero;
   for (int i = 0; i < kOutputTableEntries; ++i) OutputTable[i] = OutputEntry(i, amplification);
+  // Words 0..4095 select their own entry, 4096..7FFFh the last, the
+  // negative ones (8000h..FFFFh) the first.
+  std::copy(OutputTable.begin(), OutputTable.end(), OutputByWord.begin());
+  std::fill(OutputByWord.begin() + kOutputTableEntries, OutputByWord.begin() + 0x8000, OutputTable.back());
+  std::fill(OutputByWord.begin() + 0x8000, OutputByWord.end(), OutputTable.front());
+  OutputAmplification = amplification;
 }
 
 }  // namespace player

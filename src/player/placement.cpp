@@ -1,7 +1,10 @@
 // The placement rules for patterns and samples, and their release.
 #include "player/internal/placement.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "pc/cpu.h"
 #include "player/internal/dos_memory.h"
@@ -127,14 +130,18 @@ bool PlaceSample(uint32_t playable, SampleSegmentWord& where, pc::FarPtr& at) {
 
 void BuildGuardArea(pc::FarPtr sample, uint32_t playable, bool looped, uint32_t loopBegin,
                     bool signedSamples) {
-  uint8_t* bytes = pc::Ptr(sample);
-  uint8_t* guard = bytes + playable;
+  // Built aside and copied in: in expanded memory the sample runs on
+  // through the frame's windows.
+  std::array<uint8_t, kGuardBytes> guard;
   if (!looped) {
-    std::memset(guard, signedSamples ? kSignedSilence : kUnsignedSilence, kGuardBytes);
-    return;
+    guard.fill(signedSamples ? kSignedSilence : kUnsignedSilence);
+  } else {
+    const uint32_t loopLength = playable - loopBegin;
+    std::vector<uint8_t> loop(std::min(loopLength, kGuardBytes));
+    pc::CopyFromMemory(pc::Far(sample.segment, uint16_t(sample.offset + loopBegin)), loop);
+    for (uint32_t k = 0; k < kGuardBytes; ++k) guard[k] = loop[k % loopLength];
   }
-  uint32_t loopLength = playable - loopBegin;
-  for (uint32_t k = 0; k < kGuardBytes; ++k) guard[k] = bytes[loopBegin + k % loopLength];
+  pc::CopyToMemory(pc::Far(sample.segment, uint16_t(sample.offset + playable)), guard);
 }
 
 void NameEmsHandles(pc::FarPtr nameBuffer) {

@@ -66,12 +66,41 @@ void PassSampleEnd(ChannelRecord& c) {
   c.Position -= (loops * loop) << 16;
 }
 
+// Mixes the frames of a sample whose byte x lies at `sample` + x (x taken
+// modulo 64K), in runs that each read from one contiguous piece of memory:
+// in expanded memory the sample's 16K pages are the frame's windows, each
+// showing its own page.
+template <bool kStereo>
+uint32_t MixFromMemory(pc::FarPtr sample, const uint8_t* volumeRow, uint32_t position, uint32_t step, uint8_t* words,
+                       int frames) {
+  const auto mix = [&](const uint8_t* bytes, uint32_t from, int count) {
+    const MixVoice voice{bytes, volumeRow, from, step};
+    return kStereo ? MixStereoFrames(voice, words, count) : MixMonoFrames(voice, words, count);
+  };
+  const uint32_t base = sample.Linear();
+  if (pc::ContiguousBytes(base) >= 0x10000) return mix(pc::Ptr(sample), position, frames);
+  while (frames > 0) {
+    // The run ends where the piece of memory ends, or where the sample index
+    // wraps to 0.
+    const uint32_t first = position >> 16;
+    const uint32_t bytes = std::min<uint32_t>(pc::ContiguousBytes(base + first), 0x10000 - first);
+    const uint64_t left = (uint64_t(first + bytes) << 16) - position;
+    const int run = step == 0 ? frames : int(std::min<uint64_t>(uint64_t(frames), (left + step - 1) / step));
+    const uint32_t passed = mix(pc::Linear(base + first), position - (first << 16), run);
+    position = passed + (first << 16);
+    words += size_t(run) * 2 * (kStereo ? 2 : 1);
+    frames -= run;
+  }
+  return position;
+}
+
 // The loudest of the sample bytes from `from` to `to` (16.16 positions, the
 // bytes the chunk read and those it stepped over), after the volume.
-uint8_t SamplePeak(const uint8_t* sample, uint32_t from, uint32_t to, int volume, bool signedSamples) {
+uint8_t SamplePeak(pc::FarPtr sample, uint32_t from, uint32_t to, int volume, bool signedSamples) {
   int loudest = 0;
   for (uint32_t x = from >> 16; x <= (to >> 16) && x < 0x10000; ++x) {
-    const int value = signedSamples ? int(int8_t(sample[x])) : int(sample[x]) - 128;
+    const uint8_t byte = *pc::Linear(sample.Linear() + x);   // through the frame's windows too
+    const int value = signedSamples ? int(int8_t(byte)) : int(byte) - 128;
     loudest = std::max(loudest, value < 0 ? -value : value);
   }
   return uint8_t(loudest * volume / 64);
@@ -86,25 +115,24 @@ void MixChannel(ChannelRecord& c, bool muted, uint8_t& peak, int firstWord, int 
     c.Position += uint32_t(frames) * c.Step;
     return;
   }
-  const uint8_t* sample;
+  pc::FarPtr sample = pc::Far(c.SampleSegment, 0);
   if (SampleInEms(c.SampleSegment)) {
     if (kStereo) {
       MapForStereo(c);
     } else {
       MapForMono(c);
     }
-    sample = pc::Ptr(ems::EmsPageFrame, 0);
-  } else {
-    sample = pc::Ptr(c.SampleSegment, 0);
+    sample = pc::Far(ems::EmsPageFrame, 0);
   }
   // Volumes above 64 would read past the table.
   const int volume = std::min<int>(c.Volume, kVolumeRows - 1);
-  const MixVoice voice{sample, pc::Ptr(VolumeTable) + volume * kVolumeRowBytes, c.Position, c.Step};
+  const uint8_t* volumeRow = pc::Ptr(VolumeTable) + volume * kVolumeRowBytes;
   uint8_t* words = pc::Ptr(MixAccumulator) + 2 * firstWord;
-  c.Position = kStereo ? MixStereoFrames(voice, words, frames) : MixMonoFrames(voice, words, frames);
+  const uint32_t start = c.Position;
+  c.Position = MixFromMemory<kStereo>(sample, volumeRow, start, c.Step, words, frames);
   if (MeterChannels && frames > 0) {
-    const uint32_t last = voice.position + uint32_t(frames - 1) * voice.step;
-    peak = std::max(peak, SamplePeak(sample, voice.position, last, volume, ModuleInfo.SignedSamples));
+    const uint32_t last = start + uint32_t(frames - 1) * c.Step;
+    peak = std::max(peak, SamplePeak(sample, start, last, volume, ModuleInfo.SignedSamples));
   }
 }
 
@@ -117,8 +145,10 @@ bool EndsAtThisTick() {
 
 template <bool kStereo>
 void Render() {
+  // The count is read once: the stores could otherwise alias it.
   uint8_t* accumulator = pc::Ptr(MixAccumulator);
-  for (int i = 0; i < BlockBytes; ++i) {
+  const int words = BlockBytes;
+  for (int i = 0; i < words; ++i) {
     accumulator[2 * i] = uint8_t(kSilentSum & 0xFF);
     accumulator[2 * i + 1] = uint8_t(kSilentSum >> 8);
   }

@@ -193,6 +193,58 @@ TEST(HeadlessRun, ShotsShowTheRefreshOnTheScreenAtTheirTime) {
   EXPECT_EQ(lines[25].substr(0, 8), "07070707");
 }
 
+// A headless host that counts the pictures it is handed; watched, it takes
+// every picture and all the sound, as the window does.
+class CountingHost : public MachineHost {
+ public:
+  CountingHost(const Options& options, bool watched, std::string& console)
+      : MachineHost(options, [&console](std::string_view text) { console += text; }), watched_(watched) {}
+  void FrameReady(const pc::VgaFrame& frame) override {
+    ++frames;
+    MachineHost::FrameReady(frame);
+  }
+  int frames = 0;
+
+ protected:
+  bool Watched() const override { return watched_; }
+
+ private:
+  bool watched_;
+};
+
+// A headless run with shots and no video asks the machine only for the
+// pictures about its shots, and for no sound without a WAV: the shots are
+// those of a run that took every picture, and the program ran the same.
+TEST(HeadlessRun, PicturesAndSoundNoExportNeedsAreSkippedWithoutChangingTheShots) {
+  const support::ScratchDir skippingDir("host_run_skipping"), watchedDir("host_run_watched");
+  auto options = [](const fs::path& dir) {
+    Options o;
+    o.headless = true;
+    o.shots = {{0, dir / "at_0.png"}, {pc::kSecond / 10, dir / "at_0.1.png"}, {pc::kSecond / 7, dir / "at_1_7.png"}};
+    o.textShots = {{pc::kSecond / 10 + 1, dir / "at_0.1.txt"}, {60 * pc::kSecond, dir / "after_end.txt"}};
+    return o;
+  };
+  auto run = [&](const fs::path& dir, bool watched, std::string& console, int& frames) {
+    CountingHost host(options(dir), watched, console);
+    EXPECT_EQ(host.WantsSound(), watched) << "no WAV and no video: no sound wanted";
+    const int code = RunOnMachine(MakeConfig(options(dir), pc::Pacing::Headless, "."), host, [] { fake::Show(20); });
+    frames = host.frames;
+    return code;
+  };
+  std::string skippingConsole, watchedConsole;
+  int skippingFrames = 0, watchedFrames = 0;
+  ASSERT_EQ(run(skippingDir.path(), false, skippingConsole, skippingFrames), 0);
+  ASSERT_EQ(run(watchedDir.path(), true, watchedConsole, watchedFrames), 0);
+  EXPECT_EQ(skippingConsole, watchedConsole);
+  EXPECT_GT(skippingFrames, 0);
+  EXPECT_LT(skippingFrames, watchedFrames / 2) << "the pictures between the shots and after the last are skipped";
+  for (const char* name : {"at_0.png", "at_0.1.png", "at_1_7.png", "at_0.1.txt", "after_end.txt"}) {
+    const std::string a = ReadFile(skippingDir.path() / name);
+    EXPECT_GT(a.size(), 40u) << name;
+    EXPECT_TRUE(a == ReadFile(watchedDir.path() / name)) << name << " differs when the pictures are skipped";
+  }
+}
+
 TEST(HeadlessRun, KeyScriptAnswersKeyWaitsAndEndsHopelessOnes) {
   auto readTwo = [] {
     rt::Write(std::string(1, rt::ReadKey()));

@@ -1,11 +1,15 @@
 // The expanded-memory manager of the virtual PC, through int 67h.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pc/cpu.h"
+#include "pc/dma.h"
+#include "pc/ports.h"
 #include "pc/emulated_ems.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
@@ -104,6 +108,121 @@ TEST(EmsManager, PagesKeepWhatWasWrittenThroughTheFrame) {
     EXPECT_EQ(Frame(0)[100], 0x00) << "a fresh page is zero";
     EXPECT_EQ(Frame(1)[0], 0x11);
   });
+}
+
+// Reads page `logical` of `h` whole, through physical page 3, which is left
+// unmapped again.
+std::vector<uint8_t> PageBytes(uint16_t h, uint16_t logical) {
+  Ems(0x4403, logical, h);
+  std::vector<uint8_t> bytes(Frame(3), Frame(3) + pc::kEmsPageBytes);
+  Ems(0x4403, 0xFFFF, h);
+  return bytes;
+}
+
+// The frame's windows show their pages in place: each case maps pages of
+// one handle of four, accesses memory as the program would and checks what
+// the pages (or the frame) hold after.
+TEST(EmsManager, EveryAccessThroughTheFrameReachesTheMappedPage) {
+  using Body = std::function<void(uint16_t h)>;
+  struct Case {
+    const char* what;
+    Body body;
+  } cases[] = {
+      {"a word and a double word across two windows land in both pages",
+       [](uint16_t h) {
+         Ems(0x4400, 0, h);
+         Ems(0x4401, 2, h);
+         pc::PokeW(0xE000, 0x3FFF, 0xBBAA);
+         pc::PokeD(0xE000, 0x3FFE, pc::PeekD(0xE000, 0x3FFE) | 0x11000000);
+         EXPECT_EQ(PageBytes(h, 0)[0x3FFF], 0xAA);
+         EXPECT_EQ(PageBytes(h, 2)[0], 0xBB);
+         EXPECT_EQ(PageBytes(h, 2)[1], 0x11);
+         EXPECT_EQ(pc::PeekW(0xE000, 0x3FFF), 0xBBAA);
+         EXPECT_EQ(pc::ContiguousBytes(pc::Far(0xE000, 0x3FFF)), 1u);
+       }},
+      {"a page in two windows shows every write in both at once",
+       [](uint16_t h) {
+         Ems(0x4400, 1, h);
+         Ems(0x4402, 1, h);
+         Frame(0)[7] = 0x77;
+         EXPECT_EQ(Frame(2)[7], 0x77);
+         pc::FillBytes(pc::Far(0xE800, 0x100), 0x66, 4);
+         EXPECT_EQ(Frame(0)[0x103], 0x66);
+         Ems(0x4400, 0xFFFF, h);   // unmapping one window leaves the other
+         Frame(2)[8] = 0x88;
+         EXPECT_EQ(PageBytes(h, 1)[8], 0x88);
+       }},
+      {"a string move between two windows that show one page overlaps as REP MOVSB does",
+       [](uint16_t h) {
+         Ems(0x4400, 3, h);
+         Ems(0x4401, 3, h);
+         for (int i = 0; i < 4; ++i) Frame(0)[i] = uint8_t(i + 1);
+         pc::MoveBytes(pc::Far(0xE400, 2), pc::Far(0xE000, 0), 8);   // the same bytes, two further on
+         const uint8_t repeated[] = {1, 2, 1, 2, 1, 2, 1, 2, 1, 2};
+         EXPECT_EQ(std::memcmp(Frame(0), repeated, sizeof repeated), 0);
+       }},
+      {"an unmapped window keeps showing its page's bytes, and writes to it reach no page",
+       [](uint16_t h) {
+         Ems(0x4401, 2, h);
+         Frame(1)[0] = 0x21;
+         Ems(0x4401, 0xFFFF, h);
+         EXPECT_EQ(Frame(1)[0], 0x21);
+         Frame(1)[1] = 0x99;
+         EXPECT_EQ(PageBytes(h, 2)[1], 0x00);
+         Ems(0x4401, 2, h);
+         EXPECT_EQ(Frame(1)[0], 0x21);
+         EXPECT_EQ(Frame(1)[1], 0x00);
+       }},
+      {"a released handle's bytes stay in the frame",
+       [](uint16_t) {
+         const uint16_t other = Allocate(1);
+         Ems(0x4402, 0, other);
+         Frame(2)[5] = 0x55;
+         EXPECT_EQ(Ems(0x4500, 0, other).ah(), st::kOk);
+         EXPECT_EQ(Frame(2)[5], 0x55);
+       }},
+      {"moves and fills from conventional memory below the frame and into the memory above it",
+       [](uint16_t h) {
+         Ems(0x4400, 0, h);
+         Ems(0x4403, 1, h);
+         pc::FillBytes(pc::Far(0xEFFF, 0), 0x33, 32);                  // the last 16 bytes of window 3, then F000h
+         std::memset(pc::Ptr(0xDFFF, 0), 0x44, 16);
+         pc::MoveBytes(pc::Far(0xDFFF, 8), pc::Far(0xDFFF, 0), 16);   // 8 below the frame, 8 into window 0
+         std::array<uint8_t, 24> read{};
+         pc::CopyFromMemory(pc::Far(0xDFFF, 4), read);
+         EXPECT_EQ(read[3], 0x44);
+         EXPECT_EQ(read[12], 0x44);
+         EXPECT_EQ(read[20], 0x00);
+         EXPECT_EQ(pc::PeekB(0xF000, 0x000F), 0x33);
+         EXPECT_EQ(PageBytes(h, 1)[pc::kEmsPageBytes - 1], 0x33);
+         EXPECT_EQ(PageBytes(h, 0)[7], 0x44);
+         EXPECT_EQ(PageBytes(h, 0)[8], 0x00);
+       }},
+      {"DMA reads the mapped pages across a window boundary",
+       [](uint16_t h) {
+         Ems(0x4400, 0, h);
+         Ems(0x4401, 1, h);
+         pc::PokeB(0xE000, 0x3FFF, 0xD0);
+         pc::PokeB(0xE400, 0, 0xD1);
+         pc::Out(0x0A, 0x05);              // mask channel 1
+         pc::Out(0x0C, 0);
+         pc::Out(0x0B, 0x49);              // single cycle, read from memory, channel 1
+         pc::Out(0x02, 0xFF);
+         pc::Out(0x02, 0x3F);              // address 3FFFh
+         pc::Out(0x83, 0x0E);              // page Eh: E3FFFh
+         pc::Out(0x03, 1);
+         pc::Out(0x03, 0);                 // two bytes
+         pc::Out(0x0A, 0x01);
+         std::array<uint8_t, 2> got{};
+         EXPECT_EQ(pc::DmaRead(1, got, 2), 2);
+         EXPECT_EQ(got[0], 0xD0);
+         EXPECT_EQ(got[1], 0xD1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnMachine(pc::Config{}, [&] { c.body(Allocate(4)); });
+  }
 }
 
 TEST(EmsManager, SavesAndRestoresTheMappingPerHandle) {

@@ -101,6 +101,28 @@ TEST_F(ConvertWordsTest, SumsOutsideTheTableSaturate) {
   EXPECT_EQ(out, (std::vector<uint8_t>{127, 0, 0, 255, 255, 255, 0}));
 }
 
+// Every word at every amplification the tables are built for (a master
+// volume of 0 builds them for its stand-in) converts as OutputTable says,
+// through the clamp of OutputIndex, however many words a run holds.
+TEST(ConvertWords, EveryWordAtEveryAmplificationGivesItsTableEntry) {
+  std::vector<uint8_t> words(2 * 0x10000);
+  for (uint32_t w = 0; w < 0x10000; ++w) std::memcpy(words.data() + 2 * w, &w, 2);   // little-endian
+  std::vector<uint8_t> out(0x10000);
+  for (int a = 0; a <= 127; ++a) {
+    player::ModuleInfo.Amplification = uint8_t(a);
+    player::BuildOutputTable(false);
+    for (const int count : {0x10000, 23}) {
+      std::fill(out.begin(), out.end(), uint8_t(0x5A));
+      player::ConvertWords(words.data() + 2 * (0x10000 - count), count, out.data(), false, false);
+      for (int i = 0; i < count; ++i) {
+        const uint16_t w = uint16_t(0x10000 - count + i);
+        ASSERT_EQ(out[size_t(i)], player::OutputTable[size_t(player::OutputIndex(w))])
+            << "word " << w << ", amplification " << a << ", " << count << " words";
+      }
+    }
+  }
+}
+
 TEST_F(ConvertWordsTest, HalfRateWritesEveryMonoByteTwice) {
   const auto words = Words({2048, 4095, 0});
   std::vector<uint8_t> out(6);

@@ -122,8 +122,9 @@ std::vector<uint8_t> SampleBytes(int instrument, uint32_t count) {
     for (uint8_t j = 0; j < 4; ++j) Map(player::SampleHandle, uint16_t(player::SampleEmsPage(where) + j), j);
     at = pc::Far(pc::kEmsFrameSegment, 0);
   }
-  const uint8_t* p = pc::Ptr(at);
-  return std::vector<uint8_t>(p, p + count);
+  std::vector<uint8_t> bytes(count);
+  pc::CopyFromMemory(at, bytes);
+  return bytes;
 }
 
 }  // namespace loader_test

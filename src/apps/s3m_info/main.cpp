@@ -37,6 +37,9 @@ class ConsoleToStdout : public pc::Host {
     if (!utf8.empty()) lineOpen_ = utf8.back() != '\n';
   }
   pc::KeySupply KeyWanted() override { return pc::KeySupply::Never; }
+  // Only the console text is read.
+  bool WantsPictures() const override { return false; }
+  bool WantsSound() const override { return false; }
   void MachineMessage(std::string_view line) override {
     EndLine();
     PrintMessage(std::string(line));

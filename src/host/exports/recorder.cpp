@@ -57,6 +57,15 @@ void Recorder::OnFrame(const pc::VgaFrame& frame) {
   *latest_ = frame;
 }
 
+bool Recorder::WantsPictures(pc::Time now) const {
+  if (!active_) return false;
+  if (video_) return true;
+  const int64_t closes = (now * pc::kRefreshHz + pc::kSecond / 2) / pc::kSecond - 1;
+  auto closed = [closes](const TimedFile& shot) { return IntervalAt(shot.at) == closes; };
+  return std::any_of(request_.shots.begin(), request_.shots.end(), closed) ||
+         std::any_of(request_.textShots.begin(), request_.textShots.end(), closed);
+}
+
 void Recorder::OnSound(const int16_t* interleaved, int frames) {
   if (wav_.IsOpen()) wav_.Write(interleaved, frames);
   if (video_) video_->AddSound(interleaved, frames);

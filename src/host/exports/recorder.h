@@ -32,6 +32,12 @@ class Recorder {
   // `notes` gets what the user should know from the start.
   bool Start(std::string& error, std::vector<std::string>& notes);
   bool Active() const { return active_; }
+  // Whether the refresh at `now` must be handed over: for the video, or for
+  // a shot of the interval it closes (the frame is kept until a later one or
+  // the end settles the interval). The sound is wanted for the WAV and the
+  // video.
+  bool WantsPictures(pc::Time now) const;
+  bool WantsSound() const { return wav_.IsOpen() || video_ != nullptr; }
 
   void OnFrame(const pc::VgaFrame& frame);
   void OnSound(const int16_t* interleaved, int frames);

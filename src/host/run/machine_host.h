@@ -38,6 +38,9 @@ class MachineHost : public pc::Host {
   void FrameReady(const pc::VgaFrame& frame) override;
   // To the exports and PlaySound, through the fading end.
   void SoundReady(const int16_t* interleaved, int frames) final;
+  // A run that no one watches wants only what its exports still need.
+  bool WantsPictures() const override { return Watched() || recorder_.WantsPictures(pc::Now()); }
+  bool WantsSound() const override { return Watched() || recorder_.WantsSound(); }
   void ConsoleOutput(std::string_view utf8) override;
   void PollInput() override;
   pc::KeySupply KeyWanted() override;
@@ -51,6 +54,8 @@ class MachineHost : public pc::Host {
  protected:
   // The window's answer differs: a person may still type.
   virtual bool PersonAtKeyboard() const { return false; }
+  // The window and the page show every picture and play the sound.
+  virtual bool Watched() const { return false; }
   // The sound for a sound device (the window's, the page's): what the
   // exports get, as they get it.
   virtual void PlaySound(const int16_t* /*interleaved*/, int /*frames*/) {}

@@ -68,6 +68,7 @@ class WindowHost : public MachineHost {
 
  protected:
   bool PersonAtKeyboard() const override { return true; }
+  bool Watched() const override { return true; }
   void PlaySound(const int16_t* interleaved, int frames) override {
     if (audio_) audio_->Push(interleaved, frames);
   }

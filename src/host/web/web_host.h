@@ -29,6 +29,7 @@ class WebHost : public MachineHost {
 
  protected:
   bool PersonAtKeyboard() const override { return true; }
+  bool Watched() const override { return true; }
   void PlaySound(const int16_t* interleaved, int frames) override;
 
  private:

@@ -63,6 +63,14 @@ void NoteUnanswerableKeyPoll();
 
 // Boot's resets of the machine's own parts, before any device starts.
 void ResetMemory();
+// Whether the host listens to the machine's sound (audio.cpp): a sound
+// device need not make what no one hears.
+bool SoundHeard();
+// The page frame's windows (memory.cpp): window w shows the 16 KB of host
+// memory at `page`, or the memory's own bytes behind it again when `page` is
+// null. OwnFrameWindowBytes is those own bytes, whatever the window shows.
+void ShowInFrameWindow(int window, uint8_t* page);
+uint8_t* OwnFrameWindowBytes(int window);
 void ResetClock(Pacing pacing, Time (*hostClock)() = nullptr);
 void ResetPorts();
 void ResetCpu();

@@ -22,6 +22,13 @@ constexpr uint8_t kMaxAmplification = 127;
 inline pc::FarPtr VolumeTable{};
 // Output byte for an accumulator word 0..4095: 127 + sum x Amplification / 128, clipped.
 inline std::array<uint8_t, kOutputTableEntries> OutputTable{};
+// OutputTable spread over every accumulator word: entry w is the OutputTable
+// entry w selects (convert_block.h), so that the conversion reads one entry
+// a word without clamping it. Built with OutputTable.
+inline std::array<uint8_t, 0x10000> OutputByWord{};
+// The amplification the output tables were last built for; 0 before.
+inline uint8_t OutputAmplification = 0;
+constexpr int kClipLimit = 16256;   // 127 x 128: the widest product that still fits a byte
 
 // Fills VolumeTable for the loaded module's sample format (signed or unsigned).
 void BuildVolumeTable();
