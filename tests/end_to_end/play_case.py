@@ -113,7 +113,7 @@ class Screen:
                       "stty -g > stty.before\n"
                       f"env {exports} {' '.join(shlex.quote(arg) for arg in command)} 2> stderr.txt\n"
                       "echo $? > exit.code.part && mv exit.code.part exit.code\n"
-                      "stty -g > stty.after\n"
+                      "stty -g > stty.after.part && mv stty.after.part stty.after\n"
                       "exec sleep 600\n")
         self.tmux("new-session", "-d", "-x", str(columns), "-y", str(lines), "bash --norc --noprofile " + shlex.quote(script))
 
