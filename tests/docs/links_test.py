@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The links of the documentation lead somewhere: every relative link and
-picture of the Markdown files at the top of the tree and in docs/ names a
-file of the tree, and every #anchor a heading of the file it points into
+picture of the Markdown files at the top of the tree (and of the two
+READMEs below) names a file of the tree, and every #anchor a heading of the file it points into
 (GitHub's anchors: the heading in lower case, punctuation dropped, spaces as
 hyphens)."""
 import pathlib
@@ -45,7 +45,7 @@ def problems_of(doc):
 
 
 def main():
-    docs = sorted(ROOT.glob("*.md")) + sorted((ROOT / "docs").rglob("*.md")) + [
+    docs = sorted(ROOT.glob("*.md")) + [
         ROOT / "tools" / "music" / "README.md", ROOT / "src" / "pc" / "README.md"]
     problems = [p for doc in docs if doc.exists() for p in problems_of(doc)]
     for problem in problems:

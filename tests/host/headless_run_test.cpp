@@ -29,6 +29,7 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "support/fake_program.h"
+#include "support/read_file.h"
 #include "support/scratch_dir.h"
 
 namespace host {
@@ -36,10 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::ReadFile;
 
 
 uint32_t Be32(const std::string& s, size_t at) {

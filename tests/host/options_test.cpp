@@ -232,5 +232,38 @@ TEST(Options, TheTraceAndItsFilters) {
   }
 }
 
+TEST(Options, TheVideosSizeAndRate) {
+  const ParsedCommandLine defaults = Parse({"--video", "show.mp4"});
+  EXPECT_EQ(defaults.options.videoWidth, 960);
+  EXPECT_EQ(defaults.options.videoHeight, 720);
+  EXPECT_EQ(defaults.options.videoRate, 70);
+  const ParsedCommandLine p = Parse({"--video", "show.mp4", "--video-size=1440x1080", "--video-rate", "60"});
+  ASSERT_FALSE(p.exitCode) << p.message;
+  EXPECT_EQ(p.options.videoWidth, 1440);
+  EXPECT_EQ(p.options.videoHeight, 1080);
+  EXPECT_EQ(p.options.videoRate, 60);
+  EXPECT_FALSE(Parse({"--video", "raw.y4m", "--video-size", "640x400", "--video-rate", "35"}).exitCode)
+      << "a raw video has the VGA's size, and any rate";
+
+  const struct {
+    std::vector<std::string_view> args;
+    const char* says;
+  } refused[] = {
+      {{"--video-rate", "60"}, "--video-rate needs --video FILE"},
+      {{"--video-size", "960x720"}, "--video-size needs --video FILE"},
+      {{"--video", "raw.y4m", "--video-size", "960x720"}, "a .y4m file is the VGA's own 640x400"},
+      {{"--video", "v.mp4", "--video-size", "961x720"}, "bad value '961x720' for --video-size"},
+      {{"--video", "v.mp4", "--video-size", "960"}, "bad value '960' for --video-size"},
+      {{"--video", "v.mp4", "--video-size", "318x200"}, "bad value '318x200' for --video-size"},
+      {{"--video", "v.mp4", "--video-size", "960x720x2"}, "bad value '960x720x2' for --video-size"},
+      {{"--video", "v.mp4", "--video-rate", "71"}, "bad value '71' for --video-rate"},
+  };
+  for (const auto& c : refused) {
+    const ParsedCommandLine bad = Parse(c.args);
+    EXPECT_EQ(bad.exitCode, 2) << c.says;
+    EXPECT_NE(bad.message.find(c.says), std::string::npos) << bad.message;
+  }
+}
+
 }  // namespace
 }  // namespace host

@@ -19,9 +19,9 @@ TEST(Y4mWriter, ModeThirteenStraightFromIndicesMatchesTheRgbPicture) {
 
   Image picture;
   RenderFixedSize(*frame, picture);
-  std::vector<uint8_t> throughRgb, direct;
+  std::vector<uint8_t> throughRgb, direct(Y4mFrameBytes(640, 400), 0xAA);
   AppendY4mFrame(picture, throughRgb);
-  AppendY4mFrameDoubled(frame->graphics.data(), 320, 200, DacColours(*frame), direct);
+  WriteY4mFrameDoubled(frame->graphics.data(), 320, 200, DacColours(*frame), direct.data());
   ASSERT_EQ(throughRgb.size(), 6 + 640 * 400 * 3 / 2);
   EXPECT_TRUE(direct == throughRgb);
 }

@@ -16,11 +16,19 @@ struct TimedFile {
   std::filesystem::path file;
 };
 
+// What a video looks like.
+struct VideoFormat {
+  int width = 960, height = 720;       // kVideoWidth x kVideoHeight: the VGA's own, with its pixel aspect
+  int rate = 70;                       // frames a second, 1 to 70
+  Aspect aspect = Aspect::FourThree;   // Square: the picture in its own shape, as in the window
+};
+
 struct ExportRequest {
   std::vector<TimedFile> shots;
   std::vector<TimedFile> textShots;
   std::optional<std::filesystem::path> wav;
   std::optional<std::filesystem::path> video;
+  VideoFormat videoFormat;
   Aspect aspect = Aspect::FourThree;
 };
 

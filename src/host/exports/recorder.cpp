@@ -37,8 +37,7 @@ bool Recorder::Start(std::string& error, std::vector<std::string>& notes) {
   if (request_.video) {
     video_ = std::make_unique<VideoExport>();
     std::string note;
-    const PixelAspect aspect = PixelAspectOf(kVideoWidth, kVideoHeight, request_.aspect);
-    if (!video_->Start(*request_.video, aspect, note, error)) return false;
+    if (!video_->Start(*request_.video, request_.videoFormat, note, error)) return false;
     if (!note.empty()) notes.push_back(note);
   }
   return true;

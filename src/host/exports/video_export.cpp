@@ -4,10 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <charconv>
 #include <system_error>
 
 #include "host/exports/file_output.h"
+#include "host/exports/recorder.h"
 #include "host/exports/y4m_writer.h"
+#include "host/view/view_layout.h"
 #include "pc/audio.h"
 #include "pc/vga_card.h"
 
@@ -21,6 +26,20 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::s
   return result;
 }
 
+std::string LowerExtension(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+bool IsVgaSize(const VideoFormat& format) { return format.width == kVideoWidth && format.height == kVideoHeight; }
+
+// Output frames [first, end) of a video at `rate` show the VGA's frame k:
+// output frame j at time j / rate shows the frame whose 1/70 s holds it.
+int64_t FirstOutputFrame(int64_t vgaFrame, int rate) {
+  return (vgaFrame * rate + pc::kRefreshHz - 1) / pc::kRefreshHz;
+}
+
 // The parts beside an encoded video are ours: a message names the video asked for.
 std::string NamingTheVideo(std::string message, const std::filesystem::path& part, const std::filesystem::path& file) {
   const std::string name = part.string();
@@ -30,7 +49,66 @@ std::string NamingTheVideo(std::string message, const std::filesystem::path& par
   return message;
 }
 
+// ffmpeg gives its own reasons on standard error; the commonest, a disk
+// without room, is said in our words too, naming the video asked for.
+std::string EncoderFailed(const std::filesystem::path& file, const std::string& otherwise) {
+  constexpr std::uintmax_t kNoRoom = 1 << 20;   // less than a few frames
+  std::error_code error;
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const std::filesystem::space_info room = std::filesystem::space(folder, error);
+  if (error || room.available >= kNoRoom) return otherwise;
+  errno = ENOSPC;
+  return CannotWrite(file);
+}
+
 }  // namespace
+
+std::optional<VideoSize> ParseVideoSize(std::string_view text) {
+  const size_t cross = text.find('x');
+  if (cross == std::string_view::npos) return std::nullopt;
+  auto number = [](std::string_view digits, int lowest, int highest) -> std::optional<int> {
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value < lowest || value > highest ||
+        value % 2 != 0) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  const std::optional<int> width = number(text.substr(0, cross), 320, 7680);
+  const std::optional<int> height = number(text.substr(cross + 1), 200, 4320);
+  if (!width || !height) return std::nullopt;
+  return VideoSize{*width, *height};
+}
+
+std::string VideoFilters(const VideoFormat& format) {
+  if (IsVgaSize(format)) return "";
+  constexpr int kVgaWidth = kVideoWidth / 2, kVgaHeight = kVideoHeight / 2;
+  const ViewLayout view = LayOutView(format.width, format.height, kVgaWidth, kVgaHeight, format.aspect);
+  const int enlargedWidth = kVgaWidth * view.scaleX, enlargedHeight = kVgaHeight * view.scaleY;
+  auto size = [](int width, int height) { return std::to_string(width) + ":" + std::to_string(height); };
+  // Exact rounding: the colours stay within a step of the window's (it costs
+  // a few per cent of the scaling).
+  const std::string exact = "+accurate_rnd+full_chroma_int";
+  std::string filters = "scale=" + size(enlargedWidth, enlargedHeight) + ":flags=neighbor" + exact;
+  if (enlargedWidth != view.width || enlargedHeight != view.height) {
+    filters += ",scale=" + size(view.width, view.height) + ":flags=bilinear" + exact;
+  }
+  if (view.width != format.width || view.height != format.height) {
+    filters += ",pad=" + size(format.width, format.height) + ":" + size(view.x, view.y) + ":black";
+  }
+  return filters + ",setsar=1";
+}
+
+std::vector<std::string> EncoderArguments(const std::filesystem::path& file) {
+  const std::string extension = LowerExtension(file);
+  // veryfast at quality 18 keeps the edges of the VGA's pixels (a frame within
+  // about 44 dB of its source) at half the default preset's time.
+  if (extension == ".mp4" || extension == ".mkv" || extension == ".mov" || extension == ".m4v") {
+    return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"};
+  }
+  return {};
+}
 
 VideoFiles VideoFilesFor(const std::filesystem::path& file, bool ffmpegInstalled) {
   VideoFiles files;
@@ -75,9 +153,11 @@ bool FfmpegCanWrite(const std::filesystem::path& ffmpeg, const std::filesystem::
   bool can = false;
   if (made) {
     Subprocess probe;
-    const std::vector<std::string> argv = {ffmpeg.string(), "-hide_banner", "-loglevel", "quiet", "-nostdin", "-y",
-                                           "-f", "yuv4mpegpipe", "-i", picture.string(), "-i", sound.string(),
-                                           "-map", "0:v", "-map", "1:a", "-pix_fmt", "yuv420p", sample.string()};
+    std::vector<std::string> argv = {ffmpeg.string(), "-hide_banner", "-loglevel", "quiet", "-nostdin", "-y",
+                                     "-f", "yuv4mpegpipe", "-i", picture.string(), "-i", sound.string(),
+                                     "-map", "0:v", "-map", "1:a", "-pix_fmt", "yuv420p"};
+    for (const std::string& argument : EncoderArguments(file)) argv.push_back(argument);
+    argv.push_back(sample.string());
     can = probe.Start(argv, false, ignored) && probe.Finish();
   }
   fs::remove_all(folder, error);
@@ -109,14 +189,16 @@ int64_t FirstSoundFrame(int64_t videoFrame) {
   return (product + pc::kRefreshHz - 1) / pc::kRefreshHz;
 }
 
-bool VideoExport::Start(const std::filesystem::path& file, PixelAspect aspect, std::string& note,
+bool VideoExport::Start(const std::filesystem::path& file, const VideoFormat& format, std::string& note,
                         std::string& error) {
   file_ = file;
+  rate_ = format.rate;
   const std::optional<std::filesystem::path> ffmpeg = FindOnPath("ffmpeg");
   const VideoFiles files = VideoFilesFor(file, ffmpeg.has_value());
   raw_ = files.raw;
   soundFile_ = files.sound;
-  const std::string header = Y4mHeader(kVideoWidth, kVideoHeight, pc::kRefreshHz, aspect);
+  const std::string header =
+      Y4mHeader(kVideoWidth, kVideoHeight, rate_, PixelAspectOf(kVideoWidth, kVideoHeight, format.aspect));
   if (raw_) {
     const std::filesystem::path& y4m = files.video;
     if (y4m != file) {
@@ -129,18 +211,23 @@ bool VideoExport::Start(const std::filesystem::path& file, PixelAspect aspect, s
     // The picture is encoded while the show runs; the sound, kept in a WAV
     // file meanwhile, joins it when the show is over.
     videoPart_ = files.video;
-    const std::vector<std::string> argv = {
-        ffmpeg->string(), "-hide_banner", "-loglevel", "error", "-y",          "-f",
-        "yuv4mpegpipe",   "-i",           "-",         "-an", "-pix_fmt",     "yuv420p",
-        videoPart_.string()};
+    std::vector<std::string> argv = {ffmpeg->string(), "-hide_banner", "-loglevel", "error", "-y", "-f",
+                                     "yuv4mpegpipe", "-i", "-", "-an"};
+    if (const std::string filters = VideoFilters(format); !filters.empty()) {
+      argv.insert(argv.end(), {"-vf", filters});
+    }
+    argv.insert(argv.end(), {"-pix_fmt", "yuv420p"});
+    for (const std::string& argument : EncoderArguments(file)) argv.push_back(argument);
+    argv.push_back(videoPart_.string());
     if (!encoder_.Start(argv, true, error)) return false;
     video_ = encoder_.Input();
+    resampler_ = std::make_unique<SoundResampler>(pc::kAudioRate, kVideoSoundRate, 2);
   }
   if (std::fwrite(header.data(), 1, header.size(), video_) != header.size()) {
     error = "cannot write the video: " + file.string();
     return false;
   }
-  if (sound_.Open(soundFile_, pc::kAudioRate, 2, error)) return true;
+  if (sound_.Open(soundFile_, raw_ ? pc::kAudioRate : kVideoSoundRate, 2, error)) return true;
   if (!raw_) error = NamingTheVideo(error, soundFile_, file_);
   return false;
 }
@@ -152,18 +239,24 @@ bool VideoExport::Fail(const std::string& message) {
 
 void VideoExport::AddFrame(const pc::VgaFrame& picture) {
   if (!video_) return;
-  buffer_.clear();
-  if (picture.mode == 0x13) {
-    AppendY4mFrameDoubled(picture.graphics.data(), kVideoWidth / 2, kVideoHeight / 2, DacColours(picture),
-                          buffer_);
-  } else {
-    RenderFixedSize(picture, image_);
-    AppendY4mFrame(image_, buffer_);
-  }
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), video_) != buffer_.size()) {
-    Fail(raw_ ? CannotWrite(file_) : "ffmpeg stopped taking the video for " + file_.string());
-  }
+  const int64_t first = FirstOutputFrame(frames_, rate_), end = FirstOutputFrame(frames_ + 1, rate_);
   ++frames_;
+  if (end > first) {
+    if (picture.mode == 0x13) {
+      buffer_.resize(Y4mFrameBytes(kVideoWidth, kVideoHeight));
+      WriteY4mFrameDoubled(picture.graphics.data(), kVideoWidth / 2, kVideoHeight / 2, DacColours(picture),
+                           buffer_.data());
+    } else {
+      buffer_.clear();
+      RenderFixedSize(picture, image_);
+      AppendY4mFrame(image_, buffer_);
+    }
+    for (int64_t frame = first; frame < end; ++frame) {
+      if (std::fwrite(buffer_.data(), 1, buffer_.size(), video_) != buffer_.size()) {
+        Fail(raw_ ? CannotWrite(file_) : EncoderFailed(file_, "ffmpeg stopped taking the video for " + file_.string()));
+      }
+    }
+  }
   WriteSoundUpTo(FirstSoundFrame(frames_));
 }
 
@@ -173,19 +266,44 @@ void VideoExport::AddSound(const int16_t* interleaved, int frames) {
 }
 
 void VideoExport::WriteSoundUpTo(int64_t soundFrame) {
-  const int64_t wanted = soundFrame - sound_.FramesWritten();
+  const int64_t wanted = soundFrame - soundFrames_;
   const int64_t available = int64_t(pendingSound_.size() / 2);
   const int64_t take = std::min(wanted, available);
   if (take <= 0) return;
-  sound_.Write(pendingSound_.data(), take);
+  PutSound(pendingSound_.data(), take);
   pendingSound_.erase(pendingSound_.begin(), pendingSound_.begin() + std::ptrdiff_t(take * 2));
+}
+
+void VideoExport::PutSound(const int16_t* interleaved, int64_t frames) {
+  soundFrames_ += frames;
+  if (!resampler_) {
+    if (interleaved) {
+      sound_.Write(interleaved, frames);
+    } else {
+      sound_.WriteSilence(frames);
+    }
+    return;
+  }
+  resampled_.clear();
+  if (interleaved) {
+    resampler_->Convert(interleaved, frames, resampled_);
+  } else {
+    const std::vector<int16_t> silence(size_t(frames) * 2, 0);
+    resampler_->Convert(silence.data(), frames, resampled_);
+  }
+  sound_.Write(resampled_.data(), int64_t(resampled_.size() / 2));
 }
 
 bool VideoExport::Finish(std::string& error) {
   if (!video_) return error_.empty();
   const int64_t total = FirstSoundFrame(frames_);
   WriteSoundUpTo(total);
-  sound_.WriteSilence(total - sound_.FramesWritten());
+  if (total > soundFrames_) PutSound(nullptr, total - soundFrames_);
+  if (resampler_) {
+    resampled_.clear();
+    resampler_->Finish(resampled_);
+    sound_.Write(resampled_.data(), int64_t(resampled_.size() / 2));
+  }
   std::error_code ignoredError;
   std::string soundError;
   if (!sound_.Close(soundError)) Fail(raw_ ? soundError : NamingTheVideo(soundError, soundFile_, file_));
@@ -201,22 +319,27 @@ bool VideoExport::Finish(std::string& error) {
     if (!error_.empty()) std::filesystem::remove(soundFile_, ignoredError);
   } else {
     video_ = nullptr;
-    if (!encoder_.Finish()) Fail("ffmpeg could not encode " + file_.string());
+    if (!encoder_.Finish()) Fail(EncoderFailed(file_, "ffmpeg could not encode " + file_.string()));
     if (error_.empty()) {
       const std::optional<std::filesystem::path> ffmpeg = FindOnPath("ffmpeg");
       // Joined under the part's name, which keeps the extension ffmpeg
       // goes by, and renamed when it is whole.
       const std::filesystem::path joined = PartNameFor(file_);
       Subprocess mux;
-      const std::vector<std::string> argv = {
+      std::vector<std::string> argv = {
           ffmpeg ? ffmpeg->string() : "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i",
-          videoPart_.string(), "-i", soundFile_.string(), "-map", "0:v", "-map", "1:a", "-c:v", "copy",
-          joined.string()};
+          videoPart_.string(), "-i", soundFile_.string(), "-map", "0:v", "-map", "1:a", "-c:v", "copy"};
+      // A file for the web plays before it has all arrived.
+      const std::string extension = LowerExtension(file_);
+      if (extension == ".mp4" || extension == ".mov" || extension == ".m4v") {
+        argv.insert(argv.end(), {"-movflags", "+faststart"});
+      }
+      argv.push_back(joined.string());
       std::string startError;
       if (!mux.Start(argv, false, startError)) {
         Fail(startError);
       } else if (!mux.Finish()) {
-        Fail("ffmpeg could not add the sound to " + file_.string());
+        Fail(EncoderFailed(file_, "ffmpeg could not add the sound to " + file_.string()));
       } else if (std::rename(joined.c_str(), file_.c_str()) != 0) {
         Fail(CannotWrite(file_));
       }

@@ -1,6 +1,8 @@
 // Raw YUV4MPEG2 video: a header, then 4:2:0 frames in BT.601 studio range.
 #include "host/exports/y4m_writer.h"
 
+#include <cstring>
+
 namespace host {
 namespace {
 
@@ -47,32 +49,35 @@ void AppendY4mFrame(const Image& image, std::vector<uint8_t>& out) {
   }
 }
 
-void AppendY4mFrameDoubled(const uint8_t* indices, int width, int height,
-                           const std::array<std::array<uint8_t, 3>, 256>& palette, std::vector<uint8_t>& out) {
-  static constexpr char kFrame[] = "FRAME\n";
-  out.insert(out.end(), kFrame, kFrame + 6);
-  std::array<uint8_t, 256> y{}, u{}, v{};
+size_t Y4mFrameBytes(int width, int height) {
+  const size_t w = size_t(width), h = size_t(height);
+  return 6 + w * h + 2 * (w / 2) * (h / 2);
+}
+
+void WriteY4mFrameDoubled(const uint8_t* indices, int width, int height,
+                          const std::array<std::array<uint8_t, 3>, 256>& palette, uint8_t* out) {
+  // Each colour's three components in one word: luma, blue and red difference.
+  std::array<uint32_t, 256> planes;
   for (size_t i = 0; i < 256; ++i) {
     const int r = palette[i][0], g = palette[i][1], b = palette[i][2];
-    y[i] = Luma(r, g, b);
-    u[i] = BlueDifference(r, g, b);
-    v[i] = RedDifference(r, g, b);
+    planes[i] = uint32_t(Luma(r, g, b)) | uint32_t(BlueDifference(r, g, b)) << 8 |
+                uint32_t(RedDifference(r, g, b)) << 16;
   }
+  std::memcpy(out, "FRAME\n", 6);
   const size_t w = size_t(width), h = size_t(height);
-  const size_t start = out.size();
-  out.resize(start + 4 * w * h + 2 * w * h);
-  uint8_t* luma = out.data() + start;
-  uint8_t* cb = luma + 4 * w * h;
-  uint8_t* cr = cb + w * h;
-  for (size_t row = 0; row < h; ++row) {
-    uint8_t* top = luma + 2 * row * 2 * w;
-    uint8_t* bottom = top + 2 * w;
+  uint8_t* const luma = out + 6;
+  uint8_t* __restrict cb = luma + 4 * w * h;
+  uint8_t* __restrict cr = cb + w * h;
+  for (size_t row = 0; row < h; ++row, indices += w, cb += w, cr += w) {
+    uint8_t* __restrict top = luma + 4 * w * row;
     for (size_t x = 0; x < w; ++x) {
-      const uint8_t index = indices[row * w + x];
-      top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = y[index];
-      *cb++ = u[index];
-      *cr++ = v[index];
+      const uint32_t colour = planes[indices[x]];
+      const uint16_t doubled = uint16_t((colour & 0xFF) * 0x0101);   // the pixel twice across
+      std::memcpy(top + 2 * x, &doubled, 2);
+      cb[x] = uint8_t(colour >> 8);
+      cr[x] = uint8_t(colour >> 16);
     }
+    std::memcpy(top + 2 * w, top, 2 * w);   // the row below is the same
   }
 }
 

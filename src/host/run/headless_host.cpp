@@ -16,7 +16,7 @@ double Seconds(pc::Time time) { return double(time) / double(pc::kSecond); }
 
 HeadlessHost::HeadlessHost(const Options& options, ConsoleSink console)
     : MachineHost(options, std::move(console)), limits_(options.machine.stopAt.has_value()),
-      cardLine_(options.machine.soundCard.irq), progress_(kProgramName, !options.quiet) {
+      cardLine_(options.machine.soundCard.irq), progress_(ProgramName(), !options.quiet) {
   if (options.machine.stopAt) total_ = Seconds(*options.machine.stopAt);
 }
 

@@ -5,7 +5,11 @@
 
 namespace host {
 
-constexpr std::string_view kProgramName = "intro";
+// The name the program was started by, its file's own: "snow" installed,
+// "intro" in the build folder. "intro" until SetProgramName.
+std::string_view ProgramName();
+// From main's argv[0], before the first message.
+void SetProgramName(const char* invokedAs);
 
 // "intro: LINE": a problem, or what the user should know about the run.
 void PrintMessage(std::string_view line);

@@ -5,7 +5,9 @@
 #include <cctype>
 #include <system_error>
 
+#include "host/exports/video_export.h"
 #include "host/run/machine_options.h"
+#include "host/run/messages.h"
 #include "settings/settings.h"
 
 namespace host {
@@ -53,6 +55,8 @@ struct Request {
   TraceRequest trace;            // what the --trace options say, kept when --trace is given
   bool traced = false;           // --trace was given
   std::string_view traceFilter;  // the first of the trace's filter options given
+  std::string_view videoShape;   // the first of --video-size and --video-rate given
+  bool videoSized = false;       // --video-size was given
   std::string_view windowOnly;   // the first option given that only the window uses
 };
 
@@ -96,6 +100,29 @@ void SetVideo(Request& r, std::string_view option, std::string_view v) {
     throw BadValue(option, v, "a file name with an extension, such as show.mp4 or show.y4m");
   }
   r.options.video = OutputFile(option, v, v);
+}
+
+void SetVideoSize(Request& r, std::string_view option, std::string_view v) {
+  const std::optional<VideoSize> size = ParseVideoSize(v);
+  if (!size) throw BadValue(option, v, "WIDTHxHEIGHT, even numbers from 320x200 to 7680x4320, such as 1440x1080");
+  r.options.videoWidth = size->width;
+  r.options.videoHeight = size->height;
+  r.videoSized = true;
+  if (r.videoShape.empty()) r.videoShape = option;
+}
+
+// The video's shape means nothing without the video, and a raw y4m file has
+// the VGA's own size whatever is asked.
+void FinishVideo(const Request& r) {
+  if (!r.options.video) {
+    if (!r.videoShape.empty()) throw UsageError{std::string(r.videoShape) + " needs --video FILE"};
+    return;
+  }
+  const VideoSize vga{kVideoWidth, kVideoHeight};
+  const bool vgaSize = r.options.videoWidth == vga.width && r.options.videoHeight == vga.height;
+  if (r.videoSized && !vgaSize && VideoFilesFor(*r.options.video, true).raw) {
+    throw UsageError{"--video-size goes with an encoded video: a .y4m file is the VGA's own 640x400"};
+  }
 }
 
 void AddTracePorts(Request& r, std::string_view option, std::string_view v) {
@@ -209,9 +236,22 @@ OptionTable IntroOptions(Request& r) {
       {"--wav", "FILE", "Output", "all sound the machine made, 16-bit stereo at 45454 Hz",
        [&o](Value n, Value v) { o.wav = OutputFile(n, v, v); }},
       {"--video", "FILE", "Output",
-       "picture at 70 frames a second with the sound, through\n"
-       "ffmpeg; FILE.y4m, or no ffmpeg, gives a y4m file and a WAV",
+       "the picture with the sound, through ffmpeg (H.264 for .mp4,\n"
+       ".mkv, .mov); FILE.y4m, or no ffmpeg, gives a raw 640x400\n"
+       "y4m file and a WAV",
        [&r](Value n, Value v) { SetVideo(r, n, v); }},
+      {"--video-size", "WxH", "Output",
+       "the encoded video's size (default 960x720): square pixels,\n"
+       "the picture at 4:3 as in the window (1440x1080, 960x720...);\n"
+       "640x400 is the VGA's own, with its pixel aspect",
+       [&r](Value n, Value v) { SetVideoSize(r, n, v); }},
+      {"--video-rate", "N", "Output",
+       "the video's frames a second, 1 to 70 (default 70, the VGA's):\n"
+       "each frame shows the picture on the screen at its time",
+       [&r](Value n, Value v) {
+         r.options.videoRate = WholeNumber(n, v, 1, kMaxVideoRate);
+         if (r.videoShape.empty()) r.videoShape = n;
+       }},
   };
   for (OptionRow& row : rest) table.push_back(std::move(row));
   return table;
@@ -226,8 +266,9 @@ const ProgramText& Intro() {
       "cannot be loaded, no sound card found) or an output that could not be written;\n"
       "2 a bad command line, no display, or a key wait the key script can never\n"
       "answer; 3 an emulated crash; 4 a wait that nothing can end; 128+N signal N.\n";
+  // The name it was started by: "snow" installed, "intro" in the build.
   static const ProgramText program{
-      "intro",
+      ProgramName(),
       {},
       "Plays the New-Year intro in a window with sound, or headless for tests and\n"
       "video export. Times T are virtual seconds since the machine started: 12,\n"
@@ -248,6 +289,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
   static_cast<CommandLineOutcome&>(result) =
       ReadCommandLine(Intro(), IntroOptions(request), args, [&](std::span<const std::string_view>) {
         FinishTrace(request);
+        FinishVideo(request);
         CheckHeadless(request);
       });
   result.options = std::move(request.options);
@@ -275,7 +317,8 @@ std::filesystem::path ChooseDrive(const std::optional<std::filesystem::path>& gi
 }
 
 ExportRequest ExportsOf(const Options& options) {
-  return {options.shots, options.textShots, options.wav, options.video, options.aspect};
+  const VideoFormat video{options.videoWidth, options.videoHeight, options.videoRate, options.aspect};
+  return {options.shots, options.textShots, options.wav, options.video, video, options.aspect};
 }
 
 pc::Config MakeConfig(const Options& options, pc::Pacing pacing, const std::filesystem::path& drive) {

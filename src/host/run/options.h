@@ -34,6 +34,8 @@ struct Options {
   std::vector<TimedFile> textShots;           // text screens as UTF-8 and attributes
   std::optional<std::filesystem::path> wav;
   std::optional<std::filesystem::path> video;
+  int videoWidth = 960, videoHeight = 720;    // 640 x 400: the VGA's own, with its pixel aspect
+  int videoRate = 70;                         // frames a second
   std::optional<TraceRequest> trace;          // the machine's hardware talk to a file
   // The machine: DPMI, expanded memory, the sound card, BLASTER, and the
   // time to end at (--until); its pacing and drive are the run's, see MakeConfig.
@@ -41,6 +43,7 @@ struct Options {
 };
 
 constexpr int kMaxScale = 16;
+constexpr int kMaxVideoRate = 70;             // the VGA's own
 
 // What parsing leaves to do: run with `options`, or end at once (see
 // CommandLineOutcome).

@@ -30,7 +30,7 @@ int ListAudioDevices(const char* program) {
     return 1;
   }
   // Nothing on standard output, where a script reads the names; a person is told.
-  if (names.empty()) std::fputs("intro: no sound devices\n", stderr);
+  if (names.empty()) std::fprintf(stderr, "%s: no sound devices\n", program);
   for (const std::string& name : names) std::printf("%s\n", name.c_str());
   return 0;
 }

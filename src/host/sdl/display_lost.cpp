@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/exports/part_file.h"
+#include "host/run/messages.h"
 
 namespace host {
 namespace {
@@ -26,8 +27,11 @@ int EndAtOnce(void*) {
   if (ending.test_and_set()) {
     for (;;) pause();
   }
-  static constexpr char kMessage[] = "intro: the connection to the X display was lost\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  // Written as it stands, without the standard library's buffers and locks.
+  static constexpr char kMessage[] = ": the connection to the X display was lost\n";
+  const std::string_view program = ProgramName();
+  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, program.data(), program.size());
+  written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   RemovePartsNow();
   _exit(1);
 }

@@ -1,7 +1,7 @@
 // The window's comforts: screenshots, volume, rest while hidden, sound device changes.
 #include "host/sdl/window_comforts.h"
 
-#include <cstdio>
+#include "host/run/messages.h"
 
 #include "host/exports/pictures_folder.h"
 #include "host/sdl/pause_clock.h"
@@ -11,7 +11,7 @@ namespace {
 
 constexpr Uint64 kTitleNoteMs = 2000;
 
-void Say(const std::string& line) { std::fprintf(stderr, "intro: %s\n", line.c_str()); }
+void Say(const std::string& line) { PrintMessage(line); }
 
 }  // namespace
 

@@ -242,7 +242,7 @@ int RunInWindow(const Options& options, const std::filesystem::path& drive,
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   if (options.audioDevice && !options.mute) {
     if (const std::optional<std::string> refused = RefuseUnknownAudioDevice(*options.audioDevice)) {
-      std::fprintf(stderr, "intro: %s\n", refused->c_str());
+      PrintMessage(*refused);
       return 2;
     }
   }
