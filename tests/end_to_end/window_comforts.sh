@@ -16,7 +16,9 @@
 #   close   closed in the middle of scene A's music (by CLOSE_WINDOW, the
 #           fourth argument), the sound device's last sound fades out over
 #           about 10 ms instead of stopping at full level (SDL's disk device,
-#           which pulls the sound in real time, keeps what it played)
+#           which pulls the sound in real time, keeps what it played; a run
+#           whose device ran dry just before the end measures nothing and is
+#           tried again, three runs at most)
 # Exits 0 when the case holds, 1 with what differed (also when Xvfb is there
 # but does not start), 77 (skipped) without Xvfb or xdotool.
 set -u
@@ -132,7 +134,7 @@ case $case_name in
     # of the 20 ms before its fade: a linear fade leaves a fifth or so, a cut
     # about all (music's own swell and ebb from millisecond to millisecond
     # keep the two apart by a half at least).
-    python3 - "$work/sound.raw" <<'PY' || fail "the sound stopped without fading out"
+    python3 - "$work/sound.raw" <<'PY'
 import array, sys
 samples = array.array("h", open(sys.argv[1], "rb").read())
 end = max(i for i, v in enumerate(samples) if abs(v) > 600) // 2
@@ -141,8 +143,18 @@ def peak(first, last):
     return max(abs(v) for v in samples[2 * first:2 * last + 2])
 before, final = peak(end - 30 * ms, end - 10 * ms), peak(end - ms, end)
 print(f"before the fade {before}, in its last millisecond {final}")
-sys.exit(0 if before > 2000 and final * 5 <= before * 2 else 1)
+# No music in the 20 ms before the fade: the device ran dry just then (a
+# loaded host), so this run cannot tell a fade from a cut.
+sys.exit(3 if before <= 2000 else 0 if final * 5 <= before * 2 else 1)
 PY
+    verdict=$?
+    if [ "$verdict" -eq 3 ] && [ "${CLOSE_ATTEMPT:-1}" -lt 3 ]; then
+      echo "the device ran dry before the end; once more"
+      kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; rm -rf "$work"
+      CLOSE_ATTEMPT=$(( ${CLOSE_ATTEMPT:-1} + 1 )) exec sh "$0" "$@"
+    fi
+    [ "$verdict" -ne 3 ] || fail "the device ran dry before the end in three runs: no fade to measure"
+    [ "$verdict" -eq 0 ] || fail "the sound stopped without fading out"
     exit 0 ;;
 esac
 
